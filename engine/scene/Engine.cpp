@@ -1,0 +1,305 @@
+#include "engine/scene/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+}  // namespace
+
+Engine::Engine() {
+    assert(current == nullptr && "only one engine at a time");
+    current = this;
+    Time::FrameWriter::Reset();
+    Application::StateWriter::ClearQuitRequest();
+    scenes_ = std::make_unique<SceneManager>();
+}
+
+Engine::~Engine() {
+    routines_.StopEverything();
+    // Scene objects go first, while the systems they talk to are still there.
+    std::vector<Scene*> scenes;
+    scenes_->ForEachScene([&scenes](Scene& s) { scenes.push_back(&s); });
+    for (Scene* scene : scenes) {
+        while (!scene->roots_.empty())
+            DestroyNow(*scene->roots_.front());
+    }
+    routines_.StopEverything();
+    systems_.clear();
+    current = nullptr;
+}
+
+Engine& Engine::Current() {
+    assert(current != nullptr && "no engine is running");
+    return *current;
+}
+
+bool Engine::HasCurrent() {
+    return current != nullptr;
+}
+
+Engine::BuildScope::BuildScope() {
+    ++Current().buildDepth_;
+}
+
+Engine::BuildScope::~BuildScope() {
+    Engine& engine = Current();
+    if (--engine.buildDepth_ == 0) engine.EndBuild();
+}
+
+void Engine::EndBuild() {
+    // Awake and OnEnable in creation order; components they add are handled at once.
+    while (!buildQueue_.empty()) {
+        std::vector<WeakRef<Component>> queue = std::move(buildQueue_);
+        buildQueue_.clear();
+        for (const WeakRef<Component>& ref : queue) {
+            if (Component* c = ref.get()) {
+                c->queuedForBuild_ = false;
+                Reconcile(*c);
+            }
+        }
+    }
+}
+
+void Engine::Reconcile(Component& c) {
+    if (buildDepth_ > 0) {
+        if (!c.queuedForBuild_) {
+            c.queuedForBuild_ = true;
+            buildQueue_.emplace_back(&c);
+        }
+        return;
+    }
+    if (c.gameObject_->activeInHierarchy_ && !c.awoken_ && !c.destroying_) {
+        c.awoken_ = true;
+        c.Awake();
+    }
+    // Awake may have changed anything: read the flags again.
+    const bool shouldRun = c.awoken_ && c.enabled_ && !c.destroying_ && c.gameObject_->activeInHierarchy_;
+    if (shouldRun && !c.enableCalled_) {
+        c.enableCalled_ = true;
+        Register(c);
+        if (!c.started_) pendingStart_.emplace_back(&c);
+        c.OnEnable();
+    } else if (!shouldRun && c.enableCalled_) {
+        c.enableCalled_ = false;
+        Unregister(c);
+        c.OnDisable();
+    }
+}
+
+void Engine::Register(Component& c) {
+    c.registryIndex_ = static_cast<int>(enabled_.size());
+    enabled_.push_back(&c);
+    ++enabledCount_;
+}
+
+void Engine::Unregister(Component& c) {
+    if (c.registryIndex_ < 0) return;
+    enabled_[c.registryIndex_] = nullptr;
+    c.registryIndex_ = -1;
+    registryHasHoles_ = true;
+    --enabledCount_;
+}
+
+void Engine::CompactRegistry() {
+    if (!registryHasHoles_) return;
+    std::erase(enabled_, nullptr);
+    for (size_t i = 0; i < enabled_.size(); ++i)
+        enabled_[i]->registryIndex_ = static_cast<int>(i);
+    registryHasHoles_ = false;
+}
+
+void Engine::RunPendingStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<WeakRef<Component>> pending = std::move(pendingStart_);
+        pendingStart_.clear();
+        for (const WeakRef<Component>& ref : pending) {
+            Component* c = ref.get();
+            // A component disabled before its start waits for its next enabling.
+            if (c == nullptr || c->started_ || !c->enableCalled_) continue;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+template <class F>
+void Engine::ForEachEnabled(F&& call) {
+    // Components enabled during the pass are appended and wait for the next one; disabled ones
+    // leave a hole that is skipped.
+    const size_t count = enabled_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = enabled_[i];
+        if (c != nullptr && c->started_) call(*c);
+    }
+}
+
+void Engine::RunSystems(FramePhase phase) {
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i]->RunPhase(phase);
+}
+
+void Engine::Step(float unscaledDeltaSeconds) {
+    inFrame_ = true;
+    if (Time::usesManualClock()) Time::AdvanceManualClock(unscaledDeltaSeconds);
+    Time::FrameWriter::BeginFrame(unscaledDeltaSeconds);
+
+    // 2. Physics steps.
+    fixedAccumulator_ += Time::deltaTime();
+    const float fixedStep = Time::fixedDeltaTime();
+    while (fixedAccumulator_ >= fixedStep) {
+        fixedAccumulator_ -= fixedStep;
+        Time::FrameWriter::BeginFixedStep();
+        RunPendingStarts();
+        ForEachEnabled([](Component& c) { c.FixedUpdate(); });
+        routines_.ResumeFixedStep();
+        RunSystems(FramePhase::PhysicsStep);
+        Time::FrameWriter::EndFixedStep();
+    }
+
+    // 3. The frame.
+    RunPendingStarts();
+    ForEachEnabled([](Component& c) { c.Update(); });
+    routines_.ResumeFrame();
+    RunSystems(FramePhase::Navigation);
+    RunSystems(FramePhase::Tweens);
+    ForEachEnabled([](Component& c) { c.LateUpdate(); });
+
+    // 4. Render and the end of the frame.
+    RunSystems(FramePhase::Render);
+    routines_.ResumeEndOfFrame();
+
+    // 5. Destruction, scene loads, storage.
+    ProcessDestroyQueue();
+    scenes_->ProcessPending();
+    ProcessDestroyQueue();
+    CompactRegistry();
+    inFrame_ = false;
+}
+
+void Engine::QueueDestroy(Object& object) {
+    if (auto* go = dynamic_cast<GameObject*>(&object)) {
+        if (go->destroyRequested_) return;
+        go->destroyRequested_ = true;
+    }
+    destroyQueue_.emplace_back(&object);
+}
+
+void Engine::ProcessDestroyQueue() {
+    const double now = Time::time();
+    for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+        if (!it->object) {
+            it = delayedDestroys_.erase(it);
+        } else if (it->at <= now) {
+            QueueDestroy(*it->object);
+            it = delayedDestroys_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Destruction callbacks may destroy more: keep going until nothing is left.
+    while (!destroyQueue_.empty()) {
+        std::vector<WeakRef<Object>> queue = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (const WeakRef<Object>& ref : queue) {
+            Object* object = ref.get();
+            if (object == nullptr) continue;
+            if (auto* go = dynamic_cast<GameObject*>(object)) {
+                DestroyNow(*go);
+            } else if (auto* c = dynamic_cast<Component*>(object)) {
+                DestroyNow(*c);
+            }
+        }
+    }
+}
+
+void Engine::DestroyNow(GameObject& object) {
+    std::vector<GameObject*> subtree;
+    auto collect = [&subtree](auto& self, GameObject& o) -> void {
+        subtree.push_back(&o);
+        for (const auto& child : o.children_)
+            self(self, *child);
+    };
+    collect(collect, object);
+
+    std::vector<WeakRef<Component>> components;
+    for (GameObject* o : subtree) {
+        o->destroyRequested_ = true;
+        for (const auto& c : o->components_) {
+            c->destroying_ = true;
+            components.emplace_back(c.get());
+        }
+    }
+    for (const WeakRef<Component>& ref : components) {
+        Component* c = ref.get();
+        if (c == nullptr) continue;
+        routines_.StopAll(c);
+        if (c->enableCalled_) {
+            c->enableCalled_ = false;
+            Unregister(*c);
+            c->OnDisable();
+        }
+    }
+    for (const WeakRef<Component>& ref : components) {
+        if (Component* c = ref.get(); c != nullptr && c->awoken_) c->OnDestroy();
+    }
+
+    auto& owner = object.OwnerList();
+    auto it =
+        std::find_if(owner.begin(), owner.end(), [&object](const auto& o) { return o.get() == &object; });
+    if (it == owner.end()) return;
+    std::unique_ptr<GameObject> doomed = std::move(*it);
+    owner.erase(it);
+    doomed.reset();
+}
+
+void Engine::DestroyNow(Component& c) {
+    c.destroying_ = true;
+    routines_.StopAll(&c);
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        Unregister(c);
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    auto& list = c.gameObject_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&c](const auto& owned) { return owned.get() == &c; });
+    if (it == list.end()) return;
+    std::unique_ptr<Component> doomed = std::move(*it);
+    list.erase(it);
+    doomed.reset();
+}
+
+void Engine::Notify(const std::function<void(Component&)>& call) {
+    std::vector<WeakRef<Component>> targets;
+    detail::ForEachActiveComponent(false, [&targets](Component& c) {
+        if (c.awoken_ && !c.destroying_) targets.emplace_back(&c);
+        return true;
+    });
+    for (const WeakRef<Component>& ref : targets) {
+        if (Component* c = ref.get()) call(*c);
+    }
+}
+
+void Engine::SendApplicationPause(bool paused) {
+    Application::StateWriter::SetPaused(paused);
+    Notify([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::SendApplicationFocus(bool focused) {
+    Application::StateWriter::SetFocused(focused);
+    Notify([focused](Component& c) { c.OnApplicationFocus(focused); });
+}
+
+void Engine::SendApplicationQuit() {
+    Notify([](Component& c) { c.OnApplicationQuit(); });
+}
+
+}  // namespace engine
