@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ Engine::Engine() {
     assert(current == nullptr && "only one engine at a time");
     current = this;
     Time::FrameWriter::Reset();
+    Input::FrameWriter::Reset();
     Application::StateWriter::ClearQuitRequest();
     scenes_ = std::make_unique<SceneManager>();
 }
@@ -150,6 +152,9 @@ void Engine::Step(float unscaledDeltaSeconds) {
     inFrame_ = true;
     if (Time::usesManualClock()) Time::AdvanceManualClock(unscaledDeltaSeconds);
     Time::FrameWriter::BeginFrame(unscaledDeltaSeconds);
+
+    // 1. Input.
+    Input::FrameWriter::BeginFrame();
 
     // 2. Physics steps.
     fixedAccumulator_ += Time::deltaTime();
