@@ -14,7 +14,7 @@ class GameObject;
 
 class Scene : public Tracked {
   public:
-    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    Scene(std::string name, int buildIndex);
     ~Scene() override;
 
     const std::string& name() const { return name_; }
