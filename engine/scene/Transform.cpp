@@ -23,8 +23,27 @@ const std::string& Transform::name() const {
 void Transform::MarkMoved() {
     worldDirty_ = true;
     poseStamp_ = NextPoseStamp();
+    if (listeners_) {
+        // A listener may remove itself while it is told.
+        const std::vector<TransformListener*> listeners = *listeners_;
+        for (TransformListener* l : listeners)
+            l->OnTransformMoved(*this);
+    }
     for (const auto& child : gameObject_->children_)
         child->transform_.MarkMoved();
+}
+
+void Transform::AddListener(TransformListener* listener) {
+    if (!listeners_) listeners_ = std::make_unique<std::vector<TransformListener*>>();
+    if (std::find(listeners_->begin(), listeners_->end(), listener) == listeners_->end()) {
+        listeners_->push_back(listener);
+    }
+}
+
+void Transform::RemoveListener(TransformListener* listener) {
+    if (!listeners_) return;
+    std::erase(*listeners_, listener);
+    if (listeners_->empty()) listeners_.reset();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Object.h"
@@ -14,6 +16,16 @@ namespace engine {
 class GameObject;
 
 enum class Space { World, Self };
+
+// Told whenever a transform's world pose may have changed (its own move or an ancestor's), so a
+// system can mirror moving objects without looking at still ones every frame.
+class TransformListener {
+  public:
+    virtual void OnTransformMoved(Transform& transform) = 0;
+
+  protected:
+    ~TransformListener() = default;
+};
 
 class Transform : public Object {
   public:
@@ -84,6 +96,9 @@ class Transform : public Object {
     // Changes whenever this transform's world pose may have changed (its own or an ancestor's
     // move). Systems that mirror poses (physics, rendering) compare it to skip still objects.
     uint64_t poseStamp() const { return poseStamp_; }
+    // A listener is told of every move until removed; it must be removed before it goes.
+    void AddListener(TransformListener* listener);
+    void RemoveListener(TransformListener* listener);
 
   private:
     friend class GameObject;
@@ -98,6 +113,8 @@ class Transform : public Object {
     mutable Quaternion worldRotation_{1, 0, 0, 0};
     mutable bool worldDirty_ = true;
     uint64_t poseStamp_ = 0;
+    // Most transforms have no listener: keep them one pointer wide.
+    std::unique_ptr<std::vector<TransformListener*>> listeners_;
 };
 
 }  // namespace engine

@@ -44,6 +44,23 @@ TEST_F(Hierarchy, WorldPoseFollowsParents) {
     ExpectNear(child->transform()->localPosition(), {12, 1, 0});
 }
 
+TEST_F(Hierarchy, ListenersHearOwnAndAncestorMoves) {
+    struct Counter : TransformListener {
+        int moves = 0;
+        void OnTransformMoved(Transform&) override { ++moves; }
+    } counter;
+    GameObject* parent = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c", parent->transform());
+    child->transform()->AddListener(&counter);
+    child->transform()->AddListener(&counter);
+    child->transform()->setLocalPosition({1, 0, 0});
+    parent->transform()->setRotation(math::Euler(0, 30, 0));
+    EXPECT_EQ(counter.moves, 2);
+    child->transform()->RemoveListener(&counter);
+    parent->transform()->setLocalScale({2, 2, 2});
+    EXPECT_EQ(counter.moves, 2);
+}
+
 TEST_F(Hierarchy, LookAtAndRotations) {
     GameObject* go = GameObject::Create("a");
     go->transform()->LookAt(Vector3{0, 0, -5});
