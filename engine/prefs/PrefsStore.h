@@ -1,0 +1,152 @@
+// The preference store behind PlayerPrefs: typed values held in memory and written to an SQLite
+// file in one transaction per commit, so a killed process never leaves half a frame on disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// File layout, kept plain so the `sqlite3` tool can read it:
+//   CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value)
+// with kind 'int' (value an INTEGER), 'float' (a REAL holding the float widened to double, so it
+// reads back bit for bit; NULL stands for NaN, which SQLite cannot store) or 'string' (TEXT).
+//
+// Opening checks the file at the boundary. A file that is not a preference store (not an SQLite
+// database, damaged pages, a `prefs` table of another shape, a row of unknown kind, or a database
+// holding other tables only) is renamed to `<name>.corrupt-<unix time>` with its -wal and -shm
+// files, an "[ERROR]" is logged, and a fresh store is started. A row of a known kind whose value
+// has the wrong type (an 'int' holding text, an int out of range, ...) is skipped with a
+// "[WARNING]" and removed from the file at the next commit. When no file can be used at all
+// (the folder cannot be written, another process holds it locked), the store keeps working in
+// memory only and logs one "[ERROR]".
+//
+// Not thread-safe: the engine uses it from the main thread.
+class PrefsStore {
+  public:
+    enum class Kind { Int, Float, String };
+
+    PrefsStore();
+    // Commits and closes.
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    // Commits and closes any open file, then loads `file`, creating it when missing. Always leaves
+    // the store open: on a file that cannot be used it runs in memory (see isPersistent).
+    void Open(std::filesystem::path file);
+    // Commits pending changes, then closes the file and forgets every value.
+    void Close();
+
+    // Writes every change since the last successful commit in one transaction. Costs one branch
+    // when nothing changed. On failure (disk full, file locked) logs one "[ERROR]" until a commit
+    // succeeds again, and keeps the changes for the next attempt. Returns true when the file holds
+    // every change (always true in memory-only mode and when closed).
+    bool Commit();
+
+    // Setting and deleting need an open store; on a closed one they are ignored.
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+
+    // A missing key, or a key holding another kind, gives `defaultValue`.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    bool isOpen() const { return open_; }
+    // False while the store runs in memory only, and while it is closed.
+    bool isPersistent() const { return db_ != nullptr; }
+    // The file given to the last Open (kept in memory-only mode too); empty while closed.
+    const std::filesystem::path& path() const { return path_; }
+    // Number of keys held.
+    std::size_t count() const { return count_; }
+    // True while some change is not yet written.
+    bool hasUncommittedChanges() const { return clearAll_ || !dirty_.empty(); }
+
+  private:
+    struct Entry {
+        std::variant<int, float, std::string> value;
+        // False for a deleted key waiting for the commit that removes its row.
+        bool present = false;
+        // True while the key sits in dirty_.
+        bool dirty = false;
+        // Position in order_; meaningless while the key waits in unranked_.
+        std::uint32_t rank = 0;
+    };
+    // Transparent, so lookups by string_view need no temporary std::string.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const noexcept {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
+    using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+    struct DatabaseCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StatementFinalizer {
+        void operator()(sqlite3_stmt* statement) const;
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+    enum class OpenResult { Ok, InvalidStore, Unusable };
+
+    OpenResult TryOpen(std::string& reason);
+    OpenResult LoadRows(std::string& reason);
+    bool Prepare(Statement& statement, const char* sql, std::string& reason);
+    bool WriteChanges(std::string& reason);
+    static void BindRow(sqlite3_stmt* statement, int firstParameter, const Map::value_type& slot);
+    void RankNewKeys();
+    void Renumber();
+    void ForgetCommittedChanges();
+    void CloseDatabase();
+    bool MoveAside(std::string& movedTo, std::string& reason) const;
+    const Entry* Find(std::string_view key) const;
+    // The key's node, created when missing.
+    Map::value_type& Slot(std::string_view key);
+    // The same while loading, where rows arrive in key order.
+    Map::value_type& LoadedSlot(std::string_view key);
+    void MarkDirty(Map::value_type& slot);
+
+    std::unique_ptr<sqlite3, DatabaseCloser> db_;
+    Statement upsert_;
+    Statement upsertMany_;
+    Statement delete_;
+    Statement deleteAll_;
+    Statement begin_;
+    Statement commit_;
+    Statement rollback_;
+
+    std::filesystem::path path_;
+    bool open_ = false;
+    Map values_;
+    // Keys changed or deleted since the last commit; the map's nodes never move, so these stay
+    // valid until the commit erases deleted entries or DeleteAll clears the map.
+    std::vector<Map::value_type*> dirty_;
+    // Every node in key order, the order commits write in (SQLite compares keys as bytes, as
+    // std::string does). Keys added since the last commit wait in unranked_. Memory-only stores
+    // keep both empty.
+    std::vector<Map::value_type*> order_;
+    std::vector<Map::value_type*> unranked_;
+    // DeleteAll was called since the last commit: the commit empties the table first.
+    bool clearAll_ = false;
+    bool commitErrorReported_ = false;
+    std::size_t count_ = 0;
+};
+
+}  // namespace engine

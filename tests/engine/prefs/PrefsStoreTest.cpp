@@ -1,0 +1,726 @@
+#include "engine/prefs/PrefsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "tests/engine/prefs/PrefsTestSupport.h"
+
+using engine::LogCapture;
+using engine::PrefsStore;
+using prefs_test::FilesStartingWith;
+using prefs_test::RawDb;
+using prefs_test::ReadBytes;
+using prefs_test::TempFolder;
+using prefs_test::WriteBytes;
+using namespace std::string_literals;
+
+namespace {
+
+class PrefsStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override { store.Open(file); }
+
+    // Close (which commits) and open the same file again, as the next run of the game would.
+    void Reopen() {
+        store.Close();
+        store.Open(file);
+    }
+
+    TempFolder folder;
+    std::filesystem::path file = folder.path() / "prefs.sqlite3";
+    PrefsStore store;
+};
+
+std::uint32_t Bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Values and their kinds
+
+TEST_F(PrefsStoreTest, ValuesOfEachKindComeBackAfterReopen) {
+    store.SetInt("coins", 1250);
+    store.SetInt("lowest", std::numeric_limits<int>::min());
+    store.SetInt("highest", std::numeric_limits<int>::max());
+    store.SetFloat("volume", 0.75f);
+    store.SetString("name", "Digger");
+    store.SetString("greeting", "采石场 \xF0\x9F\x98\x80");
+    store.SetString("with nul", "a\0b"s);
+    store.SetString("empty", "");
+    store.SetString("long", std::string(100000, 'x'));
+    EXPECT_TRUE(store.isPersistent());
+
+    Reopen();
+
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_EQ(store.count(), 9u);
+    EXPECT_EQ(store.GetInt("coins"), 1250);
+    EXPECT_EQ(store.GetInt("lowest"), std::numeric_limits<int>::min());
+    EXPECT_EQ(store.GetInt("highest"), std::numeric_limits<int>::max());
+    EXPECT_EQ(store.GetFloat("volume"), 0.75f);
+    EXPECT_EQ(store.GetString("name"), "Digger");
+    EXPECT_EQ(store.GetString("greeting"), "采石场 \xF0\x9F\x98\x80");
+    EXPECT_EQ(store.GetString("with nul"), "a\0b"s);
+    EXPECT_TRUE(store.HasKey("empty"));
+    EXPECT_EQ(store.GetString("empty", "default"), "");
+    EXPECT_EQ(store.GetString("long"), std::string(100000, 'x'));
+}
+
+TEST_F(PrefsStoreTest, FloatsReadBackBitIdentical) {
+    const std::vector<float> values = {
+        0.1f,
+        1e-30f,
+        -0.0f,
+        0.0f,
+        1.0f / 3.0f,
+        -123456.789f,
+        std::numeric_limits<float>::denorm_min(),
+        std::numeric_limits<float>::min(),
+        std::numeric_limits<float>::max(),
+        std::numeric_limits<float>::lowest(),
+        std::numeric_limits<float>::epsilon(),
+        std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(),
+        16777217.0f,
+    };
+    for (std::size_t i = 0; i < values.size(); ++i)
+        store.SetFloat("f" + std::to_string(i), values[i]);
+    store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+
+    Reopen();
+
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE("value " + std::to_string(i));
+        EXPECT_EQ(Bits(store.GetFloat("f" + std::to_string(i), 42.0f)), Bits(values[i]));
+    }
+    EXPECT_TRUE(std::isnan(store.GetFloat("nan")));
+}
+
+TEST_F(PrefsStoreTest, MissingKeysGiveTheDefault) {
+    EXPECT_FALSE(store.HasKey("missing"));
+    EXPECT_EQ(store.GetInt("missing"), 0);
+    EXPECT_EQ(store.GetInt("missing", -7), -7);
+    EXPECT_EQ(store.GetFloat("missing"), 0.0f);
+    EXPECT_EQ(store.GetFloat("missing", 2.5f), 2.5f);
+    EXPECT_EQ(store.GetString("missing"), "");
+    EXPECT_EQ(store.GetString("missing", "fallback"), "fallback");
+}
+
+TEST_F(PrefsStoreTest, ReadingAnotherKindGivesTheDefault) {
+    store.SetInt("an int", 5);
+    store.SetFloat("a float", 5.5f);
+    store.SetString("a string", "5");
+
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "after reopening" : "in memory");
+        if (reopened) Reopen();
+        EXPECT_EQ(store.GetFloat("an int", -1.0f), -1.0f);
+        EXPECT_EQ(store.GetString("an int", "d"), "d");
+        EXPECT_EQ(store.GetInt("a float", -1), -1);
+        EXPECT_EQ(store.GetString("a float", "d"), "d");
+        EXPECT_EQ(store.GetInt("a string", -1), -1);
+        EXPECT_EQ(store.GetFloat("a string", -1.0f), -1.0f);
+        // Still there, with their own kind.
+        EXPECT_EQ(store.GetInt("an int", -1), 5);
+        EXPECT_EQ(store.GetFloat("a float", -1.0f), 5.5f);
+        EXPECT_EQ(store.GetString("a string", "d"), "5");
+    }
+}
+
+TEST_F(PrefsStoreTest, SettingAnotherKindReplacesTheValue) {
+    store.SetInt("level", 3);
+    ASSERT_TRUE(store.Commit());
+    store.SetFloat("level", 3.5f);
+    Reopen();
+    EXPECT_EQ(store.GetInt("level", -1), -1);
+    EXPECT_EQ(store.GetFloat("level"), 3.5f);
+    EXPECT_EQ(store.count(), 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Has, delete, delete all
+
+TEST_F(PrefsStoreTest, DeleteKeySurvivesReopen) {
+    store.SetInt("a", 1);
+    store.SetInt("b", 2);
+    store.SetInt("c", 3);
+    ASSERT_TRUE(store.Commit());
+
+    store.DeleteKey("b");
+    store.DeleteKey("never set");
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_EQ(store.GetInt("b", -1), -1);
+    EXPECT_EQ(store.count(), 2u);
+
+    Reopen();
+    EXPECT_TRUE(store.HasKey("a"));
+    EXPECT_FALSE(store.HasKey("b"));
+    EXPECT_TRUE(store.HasKey("c"));
+    EXPECT_EQ(store.count(), 2u);
+    EXPECT_EQ(RawDb(file).Query("SELECT key FROM prefs ORDER BY key"),
+              (std::vector<std::vector<std::string>>{{"a"}, {"c"}}));
+}
+
+TEST_F(PrefsStoreTest, ChangesWithinOneFrameEndInTheLastOne) {
+    store.SetInt("stored then deleted", 1);
+    store.SetInt("deleted then set", 1);
+    ASSERT_TRUE(store.Commit());
+
+    store.DeleteKey("stored then deleted");
+    store.DeleteKey("deleted then set");
+    store.SetString("deleted then set", "back");
+    store.SetInt("new then deleted", 9);
+    store.DeleteKey("new then deleted");
+    store.SetInt("changed twice", 1);
+    store.SetInt("changed twice", 2);
+
+    Reopen();
+    EXPECT_FALSE(store.HasKey("stored then deleted"));
+    EXPECT_EQ(store.GetString("deleted then set"), "back");
+    EXPECT_FALSE(store.HasKey("new then deleted"));
+    EXPECT_EQ(store.GetInt("changed twice"), 2);
+    EXPECT_EQ(store.count(), 2u);
+}
+
+TEST_F(PrefsStoreTest, DeleteAllSurvivesReopen) {
+    for (int i = 0; i < 50; ++i)
+        store.SetInt("block/" + std::to_string(i), i);
+    ASSERT_TRUE(store.Commit());
+
+    store.DeleteAll();
+    EXPECT_EQ(store.count(), 0u);
+    EXPECT_FALSE(store.HasKey("block/3"));
+    store.SetFloat("after", 1.5f);
+
+    Reopen();
+    EXPECT_EQ(store.count(), 1u);
+    EXPECT_FALSE(store.HasKey("block/3"));
+    EXPECT_EQ(store.GetFloat("after"), 1.5f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys are data
+
+TEST_F(PrefsStoreTest, KeysThatLookLikeSqlRoundTrip) {
+    const std::vector<std::string> keys = {
+        "a'); DROP TABLE prefs;--",
+        "' OR '1'='1",
+        "it's",
+        "\"double\" quoted",
+        "semi;colon;",
+        "%_wild*cards?",
+        "back\\slash",
+        "line\nbreak",
+        "",
+        "nul\0inside"s,
+        "键/块 1",
+        std::string(5000, 'k'),
+    };
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        store.SetString(keys[i], "value " + std::to_string(i));
+    ASSERT_TRUE(store.Commit());
+    for (std::size_t i = 0; i < keys.size(); i += 2)
+        store.DeleteKey(keys[i]);
+
+    Reopen();
+    EXPECT_EQ(store.count(), keys.size() / 2);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE("key " + std::to_string(i));
+        EXPECT_EQ(store.HasKey(keys[i]), i % 2 == 1);
+        if (i % 2 == 1) {
+            EXPECT_EQ(store.GetString(keys[i]), "value " + std::to_string(i));
+        }
+    }
+    EXPECT_EQ(RawDb(file).Query("SELECT count(*) FROM prefs")[0][0], std::to_string(keys.size() / 2));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commits
+
+TEST_F(PrefsStoreTest, OnlyRealChangesAreLeftToCommit) {
+    EXPECT_FALSE(store.hasUncommittedChanges());
+    store.SetInt("i", 1);
+    store.SetFloat("f", 0.0f);
+    store.SetString("s", "x");
+    EXPECT_TRUE(store.hasUncommittedChanges());
+    ASSERT_TRUE(store.Commit());
+    EXPECT_FALSE(store.hasUncommittedChanges());
+
+    store.SetInt("i", 1);
+    store.SetFloat("f", 0.0f);
+    store.SetString("s", "x");
+    store.DeleteKey("missing");
+    EXPECT_FALSE(store.hasUncommittedChanges());
+
+    // -0 is another float than 0; it must be written.
+    store.SetFloat("f", -0.0f);
+    EXPECT_TRUE(store.hasUncommittedChanges());
+    ASSERT_TRUE(store.Commit());
+    store.SetFloat("i", 1.0f);
+    EXPECT_TRUE(store.hasUncommittedChanges());
+}
+
+TEST_F(PrefsStoreTest, NothingReachesTheFileBeforeTheCommit) {
+    store.SetInt("coins", 10);
+    ASSERT_TRUE(store.Commit());
+    store.SetInt("coins", 20);
+    store.SetInt("gems", 1);
+
+    RawDb reader(file);
+    EXPECT_EQ(reader.Query("SELECT value FROM prefs WHERE key = 'coins'")[0][0], "10");
+    EXPECT_TRUE(reader.Query("SELECT value FROM prefs WHERE key = 'gems'").empty());
+    ASSERT_TRUE(store.Commit());
+    EXPECT_EQ(reader.Query("SELECT value FROM prefs WHERE key = 'coins'")[0][0], "20");
+    EXPECT_EQ(reader.Query("SELECT value FROM prefs WHERE key = 'gems'")[0][0], "1");
+}
+
+TEST_F(PrefsStoreTest, FailedCommitKeepsTheChangesAndReportsOnce) {
+    store.SetInt("coins", 1);
+    ASSERT_TRUE(store.Commit());
+
+    LogCapture log;
+    auto locker = std::make_unique<RawDb>(file);
+    ASSERT_EQ(locker->Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    store.SetInt("coins", 2);
+    store.SetString("name", "Rocky");
+    store.DeleteAll();
+    store.SetString("name", "Pebble");
+    for (int frame = 0; frame < 5; ++frame)
+        EXPECT_FALSE(store.Commit());
+    EXPECT_EQ(log.Count("[ERROR]"), 1);
+    EXPECT_TRUE(log.Contains(file.string()));
+    EXPECT_TRUE(store.hasUncommittedChanges());
+
+    locker->Exec("ROLLBACK");
+    EXPECT_TRUE(store.Commit());
+    EXPECT_FALSE(store.hasUncommittedChanges());
+
+    // A later failure is a new incident and is reported again.
+    ASSERT_EQ(locker->Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    store.SetInt("coins", 3);
+    EXPECT_FALSE(store.Commit());
+    EXPECT_EQ(log.Count("[ERROR]"), 2);
+    locker.reset();
+
+    Reopen();
+    EXPECT_EQ(store.GetInt("coins", -1), 3);
+    EXPECT_EQ(store.GetString("name"), "Pebble");
+    EXPECT_EQ(store.count(), 2u);
+}
+
+TEST_F(PrefsStoreTest, AWriteFailingMidCommitLeavesNoHalfFrame) {
+    for (int i = 0; i < 100; ++i)
+        store.SetInt("block/" + std::to_string(i), 1);
+    ASSERT_TRUE(store.Commit());
+    // Stands in for a disk that fills up halfway through the frame's writes.
+    RawDb tool(file);
+    ASSERT_EQ(tool.Exec("CREATE TRIGGER full BEFORE INSERT ON prefs WHEN NEW.key = 'block/70' "
+                        "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+              SQLITE_OK);
+
+    LogCapture log;
+    for (int i = 0; i < 100; ++i)
+        store.SetInt("block/" + std::to_string(i), 2);
+    EXPECT_FALSE(store.Commit());
+    EXPECT_TRUE(log.Contains("disk full"));
+    EXPECT_EQ(tool.Query("SELECT count(*) FROM prefs WHERE value = 1")[0][0], "100");
+
+    // The store let go of the file: the tool can change it, and the next commit goes through.
+    ASSERT_EQ(tool.Exec("DROP TRIGGER full"), SQLITE_OK);
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(tool.Query("SELECT count(*) FROM prefs WHERE value = 2")[0][0], "100");
+}
+
+TEST_F(PrefsStoreTest, ClosingWithChangesThatCannotBeWrittenSaysSo) {
+    RawDb locker(file);
+    ASSERT_EQ(locker.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    store.SetInt("coins", 2);
+    LogCapture log;
+    store.Close();
+    EXPECT_TRUE(log.Contains("1 change(s) that could not be written"));
+    EXPECT_FALSE(store.isOpen());
+}
+
+TEST_F(PrefsStoreTest, OpeningAnotherFileCommitsTheFirst) {
+    store.SetInt("first", 1);
+    const std::filesystem::path other = folder.path() / "other.sqlite3";
+    store.Open(other);
+    EXPECT_EQ(store.path(), other);
+    EXPECT_FALSE(store.HasKey("first"));
+    store.SetInt("second", 2);
+    store.Open(file);
+    EXPECT_EQ(store.GetInt("first"), 1);
+    EXPECT_FALSE(store.HasKey("second"));
+}
+
+TEST_F(PrefsStoreTest, AClosedStoreRefusesChanges) {
+    store.Close();
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_TRUE(store.path().empty());
+    LogCapture log;
+    store.SetInt("lost", 1);
+    EXPECT_EQ(log.Count("[ERROR]"), 1);
+    EXPECT_FALSE(store.HasKey("lost"));
+    EXPECT_TRUE(store.Commit());
+}
+
+TEST_F(PrefsStoreTest, RandomEditsMatchAPlainMapAcrossCommitsAndReopens) {
+    using Value = std::variant<int, float, std::string>;
+    std::map<std::string, Value> model;
+    std::mt19937 rng(20240611);
+    const auto key = [&] { return "k/" + std::to_string(rng() % 400); };
+
+    const auto expectSame = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(store.count(), model.size());
+        for (const auto& [k, v] : model) {
+            ASSERT_TRUE(store.HasKey(k)) << k;
+            // Each default differs from the expected value, so a kind mix-up shows.
+            if (const int* i = std::get_if<int>(&v)) {
+                EXPECT_EQ(store.GetInt(k, ~*i), *i) << k;
+            } else if (const float* f = std::get_if<float>(&v)) {
+                EXPECT_EQ(Bits(store.GetFloat(k, -*f - 1.0f)), Bits(*f)) << k;
+            } else {
+                EXPECT_EQ(store.GetString(k, "?"), std::get<std::string>(v)) << k;
+            }
+        }
+    };
+
+    for (int step = 1; step <= 12000; ++step) {
+        const unsigned op = rng() % 1000;
+        if (op < 300) {
+            const std::string k = key();
+            const int v = static_cast<int>(rng() % 5);
+            store.SetInt(k, v);
+            model[k] = v;
+        } else if (op < 550) {
+            const std::string k = key();
+            const float v = static_cast<float>(rng() % 7) * 0.5f;
+            store.SetFloat(k, v);
+            model[k] = v;
+        } else if (op < 700) {
+            const std::string k = key();
+            std::string v(rng() % 40, static_cast<char>('a' + rng() % 26));
+            store.SetString(k, v);
+            model[k] = std::move(v);
+        } else if (op < 950) {
+            const std::string k = key();
+            store.DeleteKey(k);
+            model.erase(k);
+        } else if (op < 960) {
+            // A burst of new keys, more than fit in one by one.
+            for (int i = 0; i < 80; ++i) {
+                const std::string k = "burst/" + std::to_string(step) + "/" + std::to_string(rng() % 1000);
+                store.SetInt(k, i);
+                model[k] = i;
+            }
+        } else if (op < 962) {
+            store.DeleteAll();
+            model.clear();
+        } else {
+            ASSERT_TRUE(store.Commit());
+        }
+        if (step % 3000 == 0) {
+            Reopen();
+            expectSame("after reopening at step " + std::to_string(step));
+        }
+    }
+    expectSame("at the end");
+    ASSERT_TRUE(store.Commit());
+    EXPECT_EQ(RawDb(file).Query("SELECT count(*) FROM prefs")[0][0], std::to_string(model.size()));
+}
+
+TEST_F(PrefsStoreTest, ALockedStoreIsLeftAloneAndRunsInMemory) {
+    store.SetInt("coins", 50);
+    store.Close();
+    // A store in rollback-journal mode under an exclusive lock cannot even be read, as when
+    // another copy of the game is writing it.
+    {
+        RawDb db(file);
+        ASSERT_EQ(db.Query("PRAGMA journal_mode=DELETE")[0][0], "delete");
+    }
+    RawDb locker(file);
+    ASSERT_EQ(locker.Exec("BEGIN EXCLUSIVE; UPDATE prefs SET value = 51"), SQLITE_OK);
+
+    LogCapture log;
+    store.Open(file);
+    EXPECT_EQ(log.Count("[ERROR]"), 1);
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_TRUE(FilesStartingWith(folder.path(), "prefs.sqlite3.corrupt-").empty());
+    store.Close();
+
+    locker.Exec("ROLLBACK");
+    store.Open(file);
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_EQ(store.GetInt("coins"), 50);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The file as a tool sees it
+
+TEST_F(PrefsStoreTest, FileIsReadableWithTheDocumentedSchema) {
+    store.SetInt("coins", 42);
+    store.SetFloat("volume", 0.5f);
+    store.SetString("name", "Digger");
+    ASSERT_TRUE(store.Commit());
+
+    RawDb db(file);
+    EXPECT_EQ(db.Query("SELECT key, kind, typeof(value), value FROM prefs ORDER BY key"),
+              (std::vector<std::vector<std::string>>{
+                  {"coins", "int", "integer", "42"},
+                  {"name", "string", "text", "Digger"},
+                  {"volume", "float", "real", "0.5"},
+              }));
+    EXPECT_EQ(db.Query("PRAGMA journal_mode")[0][0], "wal");
+    const auto columns = db.Query("SELECT name, type, pk FROM pragma_table_info('prefs')");
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0], (std::vector<std::string>{"key", "TEXT", "1"}));
+    EXPECT_EQ(columns[1][0], "kind");
+    EXPECT_EQ(columns[2][0], "value");
+}
+
+TEST_F(PrefsStoreTest, AStoreMadeByHandIsAccepted) {
+    store.Close();
+    std::filesystem::remove(file);
+    {
+        RawDb db(file);
+        ASSERT_EQ(db.Exec("CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value);"
+                          "INSERT INTO prefs VALUES ('coins', 'int', 7), ('speed', 'float', 2),"
+                          " ('name', 'string', 'Hand');"),
+                  SQLITE_OK);
+    }
+    LogCapture log;
+    store.Open(file);
+    EXPECT_EQ(log.Count("[ERROR]"), 0);
+    EXPECT_EQ(store.GetInt("coins"), 7);
+    EXPECT_EQ(store.GetFloat("speed"), 2.0f);
+    EXPECT_EQ(store.GetString("name"), "Hand");
+    store.SetInt("coins", 8);
+    Reopen();
+    EXPECT_EQ(store.GetInt("coins"), 8);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damaged and unusable files
+
+namespace {
+
+struct DamageCase {
+    const char* name;
+    // Puts the damaged store at `file`.
+    void (*make)(const std::filesystem::path& file);
+};
+
+void PrintTo(const DamageCase& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+void MakeDatabase(const std::filesystem::path& file, const char* sql) {
+    RawDb db(file);
+    if (db.Exec(sql) != SQLITE_OK) throw std::runtime_error(std::string("cannot set up: ") + sql);
+}
+
+const DamageCase kDamageCases[] = {
+    {"RandomBytes",
+     [](const std::filesystem::path& file) {
+         std::string bytes;
+         for (int i = 0; i < 4096; ++i)
+             bytes += static_cast<char>((i * 7919 + 13) % 251);
+         WriteBytes(file, bytes);
+     }},
+    {"TextFile", [](const std::filesystem::path& file) { WriteBytes(file, "coins=12\nname=Digger\n"); }},
+    {"TruncatedDatabase",
+     [](const std::filesystem::path& file) {
+         {
+             RawDb db(file);
+             db.Exec(
+                 "PRAGMA journal_mode=DELETE; CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value)");
+             for (int i = 0; i < 300; ++i)
+                 db.Exec("INSERT INTO prefs VALUES ('key " + std::to_string(i) + "', 'string', '" +
+                         std::string(200, 'v') + "')");
+         }
+         const std::string bytes = ReadBytes(file);
+         WriteBytes(file, bytes.substr(0, bytes.size() / 2));
+     }},
+    {"DatabaseWithoutPrefsTable",
+     [](const std::filesystem::path& file) {
+         MakeDatabase(file, "CREATE TABLE scores (player TEXT, points INT)");
+     }},
+    {"PrefsTableOfAnotherShape",
+     [](const std::filesystem::path& file) {
+         MakeDatabase(file, "CREATE TABLE prefs (name TEXT, data BLOB)");
+     }},
+    {"PrefsTableWithoutPrimaryKey",
+     [](const std::filesystem::path& file) {
+         MakeDatabase(file, "CREATE TABLE prefs (key TEXT, kind TEXT, value)");
+     }},
+    {"PrefsIsAView",
+     [](const std::filesystem::path& file) {
+         MakeDatabase(file, "CREATE VIEW prefs AS SELECT 'a' AS key, 'int' AS kind, 1 AS value");
+     }},
+    {"RowOfUnknownKind",
+     [](const std::filesystem::path& file) {
+         MakeDatabase(file,
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value);"
+                      "INSERT INTO prefs VALUES ('coins', 'int', 3), ('sound', 'bool', 1)");
+     }},
+    {"RowWithoutKind",
+     [](const std::filesystem::path& file) {
+         MakeDatabase(file,
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value);"
+                      "INSERT INTO prefs VALUES ('coins', NULL, 3)");
+     }},
+    {"FolderInTheWay", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+};
+
+class DamagedStoreTest : public ::testing::TestWithParam<DamageCase> {
+  protected:
+    TempFolder folder;
+    std::filesystem::path file = folder.path() / "prefs.sqlite3";
+};
+
+}  // namespace
+
+TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreWorks) {
+    GetParam().make(file);
+    const std::string original = std::filesystem::is_regular_file(file) ? ReadBytes(file) : "";
+
+    PrefsStore store;
+    LogCapture log;
+    store.Open(file);
+
+    EXPECT_EQ(log.Count("[ERROR]"), 1);
+    ASSERT_FALSE(log.entries().empty());
+    EXPECT_EQ(log.entries().back().message.rfind("[ERROR]", 0), 0u);
+    EXPECT_TRUE(log.Contains(file.string()));
+    const auto moved = FilesStartingWith(folder.path(), "prefs.sqlite3.corrupt-");
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(log.Contains(moved[0]));
+    if (!original.empty()) {
+        EXPECT_EQ(ReadBytes(folder.path() / moved[0]), original);
+    }
+
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_EQ(store.count(), 0u);
+    store.SetInt("coins", 5);
+    store.Close();
+
+    log.Clear();
+    store.Open(file);
+    EXPECT_EQ(log.Count("[ERROR]"), 0);
+    EXPECT_EQ(store.GetInt("coins"), 5);
+    EXPECT_EQ(FilesStartingWith(folder.path(), "prefs.sqlite3.corrupt-").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefsStore, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrefsStoreDamage, CompanionFilesMoveAsideWithTheStore) {
+    TempFolder folder;
+    const auto file = folder.path() / "prefs.sqlite3";
+    WriteBytes(file, std::string(2048, '\x5a'));
+    WriteBytes(folder.path() / "prefs.sqlite3-wal", "stale log");
+    WriteBytes(folder.path() / "prefs.sqlite3-shm", "stale index");
+
+    PrefsStore store;
+    LogCapture log;
+    store.Open(file);
+    EXPECT_EQ(log.Count("[ERROR]"), 1);
+
+    const auto moved = FilesStartingWith(folder.path(), "prefs.sqlite3.corrupt-");
+    ASSERT_EQ(moved.size(), 3u);
+    EXPECT_EQ(ReadBytes(folder.path() / (moved[0] + "-wal")), "stale log");
+    // The -shm file is only SQLite's shared index, rebuilt by whoever opens the log; it has to
+    // move along but its bytes carry nothing.
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / (moved[0] + "-shm")));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "prefs.sqlite3-wal") &&
+                 ReadBytes(folder.path() / "prefs.sqlite3-wal") == "stale log");
+    EXPECT_TRUE(store.isPersistent());
+}
+
+TEST(PrefsStoreDamage, RowsOfTheWrongTypeAreSkippedWithAWarning) {
+    TempFolder folder;
+    const auto file = folder.path() / "prefs.sqlite3";
+    MakeDatabase(file,
+                 "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value);"
+                 "INSERT INTO prefs VALUES ('good int', 'int', 4), ('good float', 'float', 0.25),"
+                 " ('good string', 'string', 'ok'), ('text int', 'int', 'four'),"
+                 " ('real int', 'int', 4.5), ('huge int', 'int', 99999999999),"
+                 " ('text float', 'float', 'x'), ('huge float', 'float', 1e300),"
+                 " ('number string', 'string', 12), ('blob string', 'string', x'00ff')");
+
+    PrefsStore store;
+    LogCapture log;
+    store.Open(file);
+    EXPECT_EQ(log.Count("[ERROR]"), 0);
+    EXPECT_EQ(log.Count("[WARNING]"), 6);  // five named, then one summary
+    // Rows are read in key order, so the first bad key is named.
+    EXPECT_TRUE(log.Contains("'blob string'"));
+    EXPECT_TRUE(log.Contains("7 unreadable rows"));
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_TRUE(FilesStartingWith(folder.path(), "prefs.sqlite3.corrupt-").empty());
+
+    EXPECT_EQ(store.count(), 3u);
+    EXPECT_EQ(store.GetInt("good int"), 4);
+    EXPECT_EQ(store.GetFloat("good float"), 0.25f);
+    EXPECT_EQ(store.GetString("good string"), "ok");
+    for (const char* bad :
+         {"text int", "real int", "huge int", "text float", "huge float", "number string", "blob string"}) {
+        EXPECT_FALSE(store.HasKey(bad)) << bad;
+    }
+
+    // The unreadable rows are cleared out by the next commit, so the warning does not come back.
+    ASSERT_TRUE(store.Commit());
+    EXPECT_EQ(RawDb(file).Query("SELECT count(*) FROM prefs")[0][0], "3");
+    store.Close();
+    log.Clear();
+    store.Open(file);
+    EXPECT_EQ(log.Count("[WARNING]"), 0);
+    EXPECT_EQ(store.count(), 3u);
+}
+
+TEST(PrefsStoreUnwritable, RunsInMemoryWithOneError) {
+    TempFolder folder;
+    const auto blocker = folder.path() / "not a folder";
+    WriteBytes(blocker, "regular file");
+    const auto file = blocker / "prefs.sqlite3";
+
+    PrefsStore store;
+    LogCapture log;
+    store.Open(file);
+    EXPECT_EQ(log.Count("[ERROR]"), 1);
+    EXPECT_TRUE(log.Contains(file.string()));
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_FALSE(store.isPersistent());
+    EXPECT_EQ(store.path(), file);
+
+    store.SetInt("coins", 3);
+    store.SetString("name", "Memory");
+    for (int frame = 0; frame < 10; ++frame) {
+        store.SetFloat("depth", static_cast<float>(frame));
+        EXPECT_TRUE(store.Commit());
+    }
+    EXPECT_FALSE(store.hasUncommittedChanges());
+    EXPECT_EQ(store.GetInt("coins"), 3);
+    EXPECT_EQ(store.GetString("name"), "Memory");
+    EXPECT_EQ(store.GetFloat("depth"), 9.0f);
+    store.Close();
+    EXPECT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(ReadBytes(blocker), "regular file");
+}
