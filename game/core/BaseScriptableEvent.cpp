@@ -2,8 +2,8 @@
 
 namespace game {
 
-DataKey BaseScriptableEvent::Key() const {
-    return DataKey::Named(name());
+const DataKey& BaseScriptableEvent::Key() const {
+    return NamedKey();
 }
 
 EventAccessor<const std::any&> BaseScriptableEvent::OnRawInvoked() {

@@ -18,7 +18,7 @@ class BaseScriptableEvent : public ReferenceBase {
     using ReferenceBase::ReferenceBase;
 
     // The name, always.
-    DataKey Key() const override;
+    const DataKey& Key() const override;
 
     // Untyped listeners of this asset, for events that carry a value. Parameterless events never
     // raise it, and the game does not use it.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -34,13 +35,23 @@ class CallbackSet {
     // has not run yet does not stop it: the snapshot is taken first, as the listeners expect.
     template <class... CallArgs>
     void Invoke(CallArgs&&... args) const {
-        if (callbacks_.empty()) return;
+        const std::size_t count = callbacks_.size();
+        if (count == 0) return;
+        // Most sets hold one or two listeners: snapshot those on the stack, the rest on the heap.
+        if (count <= kInlineSnapshot) {
+            std::array<Callback, kInlineSnapshot> snapshot;
+            std::copy(callbacks_.begin(), callbacks_.end(), snapshot.begin());
+            for (std::size_t i = 0; i < count; ++i)
+                snapshot[i](args...);
+            return;
+        }
         const std::vector<Callback> snapshot = callbacks_;
         for (const Callback& callback : snapshot)
             callback(args...);
     }
 
   private:
+    static constexpr std::size_t kInlineSnapshot = 4;
     // Sets are small (a handful of listeners), so a vector with linear lookup beats hashing.
     std::vector<Callback> callbacks_;
 };

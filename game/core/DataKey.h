@@ -27,18 +27,23 @@ class DataKey {
     // For messages: the name, or "asset #id".
     std::string ToString() const;
 
-    friend bool operator==(const DataKey&, const DataKey&) = default;
-
-    std::size_t Hash() const {
-        return isNamed() ? std::hash<std::string>{}(name_)
-                         : std::hash<std::uint64_t>{}(assetId_) ^ 0x9e3779b97f4a7c15ull;
+    friend bool operator==(const DataKey& a, const DataKey& b) {
+        return a.hash_ == b.hash_ && a.assetId_ == b.assetId_ && a.name_ == b.name_;
     }
 
+    // Computed once: every write looks its key up in several tables.
+    std::size_t Hash() const { return hash_; }
+
   private:
-    DataKey(std::string name, std::uint64_t assetId) : name_(std::move(name)), assetId_(assetId) {}
+    DataKey(std::string name, std::uint64_t assetId)
+        : name_(std::move(name)),
+          assetId_(assetId),
+          hash_(assetId == 0 ? std::hash<std::string>{}(name_)
+                             : std::hash<std::uint64_t>{}(assetId) ^ 0x9e3779b97f4a7c15ull) {}
 
     std::string name_;
     std::uint64_t assetId_ = 0;
+    std::size_t hash_ = std::hash<std::string>{}(std::string());
 };
 
 }  // namespace game

@@ -9,10 +9,19 @@ std::uint64_t NextAssetId() {
 }
 }  // namespace
 
-ReferenceBase::ReferenceBase(std::string name) : name_(std::move(name)), assetId_(NextAssetId()) {}
+ReferenceBase::ReferenceBase(std::string name)
+    : name_(std::move(name)),
+      assetId_(NextAssetId()),
+      namedKey_(DataKey::Named(name_)),
+      assetKey_(DataKey::ForAsset(assetId_)) {}
 
-DataKey ReferenceBase::Key() const {
-    return UseNameAsKey ? DataKey::Named(name_) : DataKey::ForAsset(assetId_);
+void ReferenceBase::setName(std::string name) {
+    name_ = std::move(name);
+    namedKey_ = DataKey::Named(name_);
+}
+
+const DataKey& ReferenceBase::Key() const {
+    return UseNameAsKey ? namedKey_ : assetKey_;
 }
 
 std::string ReferenceBase::KeyName() const {

@@ -25,12 +25,13 @@ class ReferenceBase {
 
     // The asset's name.
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     // Unique among every asset the process ever creates; backs the key when UseNameAsKey is off.
     std::uint64_t assetId() const { return assetId_; }
 
-    // The name when UseNameAsKey is set, else this asset alone.
-    virtual DataKey Key() const;
+    // The name when UseNameAsKey is set, else this asset alone. Both keys are built once: every
+    // read and write of the value goes through here.
+    virtual const DataKey& Key() const;
     // Always the name.
     virtual std::string KeyName() const;
 
@@ -40,9 +41,14 @@ class ReferenceBase {
     // When set (the default), every asset of the same name is one value with one listener set.
     bool UseNameAsKey = true;
 
+  protected:
+    const DataKey& NamedKey() const { return namedKey_; }
+
   private:
     std::string name_;
     std::uint64_t assetId_;
+    DataKey namedKey_;
+    DataKey assetKey_;
 };
 
 // A loaded asset of type Asset named `name`.
