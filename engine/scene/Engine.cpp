@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -35,6 +36,8 @@ Engine::~Engine() {
     }
     routines_.StopEverything();
     systems_.clear();
+    // The next engine may run on another data folder: it opens its own store.
+    PlayerPrefs::Close();
     current = nullptr;
 }
 
@@ -186,6 +189,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
     scenes_->ProcessPending();
     ProcessDestroyQueue();
     CompactRegistry();
+    PlayerPrefs::CommitFrame();
     inFrame_ = false;
 }
 
@@ -296,15 +300,18 @@ void Engine::Notify(const std::function<void(Component&)>& call) {
 void Engine::SendApplicationPause(bool paused) {
     Application::StateWriter::SetPaused(paused);
     Notify([paused](Component& c) { c.OnApplicationPause(paused); });
+    if (paused) PlayerPrefs::Save();
 }
 
 void Engine::SendApplicationFocus(bool focused) {
     Application::StateWriter::SetFocused(focused);
     Notify([focused](Component& c) { c.OnApplicationFocus(focused); });
+    if (!focused) PlayerPrefs::Save();
 }
 
 void Engine::SendApplicationQuit() {
     Notify([](Component& c) { c.OnApplicationQuit(); });
+    PlayerPrefs::Save();
 }
 
 }  // namespace engine

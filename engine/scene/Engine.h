@@ -43,8 +43,8 @@ class Engine {
   public:
     // Becomes the current engine; there is one at a time. Resets the clock.
     Engine();
-    // Destroys every scene's objects (with their disable and destroy calls) and commits the
-    // preference store.
+    // Destroys every scene's objects (with their disable and destroy calls), then commits and
+    // closes the preference store.
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
