@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -30,18 +32,24 @@ constexpr const char* kCreateTable =
     "  value\n"
     ") WITHOUT ROWID";
 
-// Rows per upsert statement. One statement per row spends more time stepping and resetting
-// than writing; with rows in key order, a statement of many rows also walks the tree forward
-// instead of seeking from the root for each one. Measured: 20,000 rows in about 60% of the
-// time of single-row statements; more than 32 rows gains nothing.
-constexpr int kRowsPerUpsert = 32;
+// Rows per write statement. One statement per row spends more time stepping and resetting than
+// writing; with rows in key order, a statement of many rows also walks the tree forward instead
+// of seeking from the root for each one. Measured: 20,000 upserts in about 60% of the time of
+// single-row statements; more than 32 rows gains nothing.
+constexpr std::size_t kRowsPerStatement = 32;
 
-std::string UpsertSql(int rows) {
+std::string InsertSql(std::size_t rows, bool upsert) {
     std::string sql = "INSERT INTO prefs (key, kind, value) VALUES ";
-    for (int i = 0; i < rows; ++i)
+    for (std::size_t i = 0; i < rows; ++i)
         sql += i == 0 ? "(?, ?, ?)" : ", (?, ?, ?)";
-    sql += " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+    if (upsert) sql += " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
     return sql;
+}
+
+bool Run(sqlite3_stmt* statement) {
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_DONE;
 }
 
 // Waiting at start-up is cheap; waiting at the end of a frame stalls the game, and a commit that
@@ -149,6 +157,8 @@ void PrefsStore::CloseDatabase() {
     // Statements first: a connection with live statements does not really close.
     upsert_.reset();
     upsertMany_.reset();
+    insert_.reset();
+    insertMany_.reset();
     delete_.reset();
     deleteAll_.reset();
     begin_.reset();
@@ -213,7 +223,7 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason) {
     }
     if (!needsTable) {
         Statement info;
-        if (!Prepare(info, "SELECT name, pk FROM pragma_table_info('prefs')", reason))
+        if (!Prepare(info, "SELECT name, type, pk FROM pragma_table_info('prefs')", reason))
             return fail(sqlite3_errcode(db));
         constexpr std::string_view expected[] = {"key", "kind", "value"};
         std::string columns;
@@ -222,18 +232,21 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason) {
         int rc;
         while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
             const std::string_view name = ColumnText(info.get(), 0);
-            const bool primary = sqlite3_column_int(info.get(), 1) != 0;
+            const std::string_view type = ColumnText(info.get(), 1);
+            const bool primary = sqlite3_column_int(info.get(), 2) != 0;
             if (!columns.empty()) columns += ", ";
             columns += name;
+            // An INTEGER key would be the row id and refuse every text key at the first commit.
+            const bool keyOk = index != 0 || EqualsIgnoringCase(type, "text");
             if (index >= std::size(expected) || !EqualsIgnoringCase(name, expected[index]) ||
-                primary != (index == 0))
+                primary != (index == 0) || !keyOk)
                 shapeOk = false;
             ++index;
         }
         if (rc != SQLITE_DONE) return fail(rc);
         if (!shapeOk || index != std::size(expected)) {
-            reason =
-                "the prefs table has columns (" + columns + ") instead of (key, kind, value) keyed by key";
+            reason = "the prefs table has columns (" + columns +
+                     ") instead of (key, kind, value) keyed by a text key";
             return OpenResult::InvalidStore;
         }
     }
@@ -264,8 +277,10 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason) {
             return fail(rc);
     }
 
-    if (!Prepare(upsert_, UpsertSql(1).c_str(), reason) ||
-        !Prepare(upsertMany_, UpsertSql(kRowsPerUpsert).c_str(), reason) ||
+    if (!Prepare(upsert_, InsertSql(1, true).c_str(), reason) ||
+        !Prepare(upsertMany_, InsertSql(kRowsPerStatement, true).c_str(), reason) ||
+        !Prepare(insert_, InsertSql(1, false).c_str(), reason) ||
+        !Prepare(insertMany_, InsertSql(kRowsPerStatement, false).c_str(), reason) ||
         !Prepare(delete_, "DELETE FROM prefs WHERE key = ?1", reason) ||
         !Prepare(deleteAll_, "DELETE FROM prefs", reason) || !Prepare(begin_, "BEGIN IMMEDIATE", reason) ||
         !Prepare(commit_, "COMMIT", reason) || !Prepare(rollback_, "ROLLBACK", reason))
@@ -467,63 +482,68 @@ bool PrefsStore::Commit() {
 
 bool PrefsStore::WriteChanges(std::string& reason) {
     sqlite3* db = db_.get();
-    const auto run = [&](sqlite3_stmt* statement) {
-        const int rc = sqlite3_step(statement);
-        sqlite3_reset(statement);
-        return rc == SQLITE_DONE;
-    };
     const auto abandon = [&] {
         reason = sqlite3_errmsg(db);
-        // A failed COMMIT (the file is locked) leaves the transaction open.
-        if (sqlite3_get_autocommit(db) == 0) run(rollback_.get());
+        // A statement that failed inside the transaction leaves it open, holding the write lock.
+        if (sqlite3_get_autocommit(db) == 0) Run(rollback_.get());
         return false;
     };
 
-    // Writes go in key order, the table's order, so they sweep the tree once. Sorting strings
-    // costs as much as the writes, so the order comes from the ranks instead: picked out of the
-    // ordered list when much has changed, sorted by rank when little has.
-    if (dirty_.size() * 8 >= order_.size()) {
-        dirty_.clear();
-        for (Map::value_type* slot : order_) {
-            if (slot->second.dirty) dirty_.push_back(slot);
-        }
+    // Every node is in order_ once the new keys are ranked; the two shortcuts below rely on it.
+    const bool ranked = order_.size() == values_.size();
+    assert(ranked && "a key is missing from the write order");
+    // Emptying the table and appending every key in order costs about half as much per row as
+    // updating rows in place, because each append lands past the last key and needs no search.
+    // It pays once most keys changed (the mine rewriting every block) or after DeleteAll.
+    const bool rewrite = ranked && (clearAll_ || dirty_.size() * 3 >= order_.size() * 2);
+
+    if (!Run(begin_.get())) return abandon();
+    if ((rewrite || clearAll_) && !Run(deleteAll_.get())) return abandon();
+    if (rewrite) {
+        if (!WriteRows(order_, insertMany_.get(), insert_.get())) return abandon();
     } else {
-        std::sort(dirty_.begin(), dirty_.end(), [](const Map::value_type* a, const Map::value_type* b) {
-            return a->second.rank < b->second.rank;
-        });
-    }
-
-    if (!run(begin_.get())) return abandon();
-    if (clearAll_ && !run(deleteAll_.get())) return abandon();
-
-    sqlite3_stmt* many = upsertMany_.get();
-    sqlite3_stmt* erase = delete_.get();
-    int batched = 0;
-    for (const Map::value_type* slot : dirty_) {
-        if (!slot->second.present) {
+        // Writes go in key order, the table's order, so they sweep the tree once. Sorting
+        // strings would cost as much as the writes, so the order comes from the ranks: picked
+        // out of order_ when much has changed, sorted by rank when little has.
+        if (ranked && dirty_.size() * 8 >= order_.size()) {
+            dirty_.clear();
+            for (Map::value_type* slot : order_) {
+                if (slot->second.dirty) dirty_.push_back(slot);
+            }
+        } else {
+            std::sort(dirty_.begin(), dirty_.end(), [](const Map::value_type* a, const Map::value_type* b) {
+                return a->second.rank < b->second.rank;
+            });
+        }
+        sqlite3_stmt* erase = delete_.get();
+        for (const Map::value_type* slot : dirty_) {
+            if (slot->second.present) continue;
             sqlite3_bind_text64(erase, 1, slot->first.data(), slot->first.size(), SQLITE_STATIC, SQLITE_UTF8);
-            if (!run(erase)) return abandon();
-            continue;
+            if (!Run(erase)) return abandon();
         }
-        BindRow(many, batched * 3 + 1, *slot);
-        if (++batched == kRowsPerUpsert) {
-            if (!run(many)) return abandon();
-            batched = 0;
-        }
+        if (!WriteRows(dirty_, upsertMany_.get(), upsert_.get())) return abandon();
     }
-    // The rest, one by one: they were bound to the batch statement, so bind them again.
-    if (batched > 0) {
-        sqlite3_clear_bindings(many);
-        sqlite3_stmt* one = upsert_.get();
-        int left = batched;
-        for (auto it = dirty_.rbegin(); left > 0; ++it) {
-            if (!(*it)->second.present) continue;
-            --left;
-            BindRow(one, 1, **it);
-            if (!run(one)) return abandon();
-        }
+    if (!Run(commit_.get())) return abandon();
+    return true;
+}
+
+bool PrefsStore::WriteRows(const std::vector<Map::value_type*>& slots, sqlite3_stmt* many,
+                           sqlite3_stmt* one) {
+    std::array<const Map::value_type*, kRowsPerStatement> batch{};
+    std::size_t pending = 0;
+    for (const Map::value_type* slot : slots) {
+        if (!slot->second.present) continue;
+        batch[pending++] = slot;
+        if (pending < batch.size()) continue;
+        for (std::size_t i = 0; i < pending; ++i)
+            BindRow(many, static_cast<int>(i) * 3 + 1, *batch[i]);
+        if (!Run(many)) return false;
+        pending = 0;
     }
-    if (!run(commit_.get())) return abandon();
+    for (std::size_t i = 0; i < pending; ++i) {
+        BindRow(one, 1, *batch[i]);
+        if (!Run(one)) return false;
+    }
     return true;
 }
 

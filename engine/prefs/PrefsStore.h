@@ -19,18 +19,21 @@ struct sqlite3_stmt;
 namespace engine {
 
 // File layout, kept plain so the `sqlite3` tool can read it:
-//   CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value)
+//   CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value) WITHOUT ROWID
 // with kind 'int' (value an INTEGER), 'float' (a REAL holding the float widened to double, so it
 // reads back bit for bit; NULL stands for NaN, which SQLite cannot store) or 'string' (TEXT).
+// WAL journal, synchronous NORMAL: a killed process loses only what was not yet committed.
 //
 // Opening checks the file at the boundary. A file that is not a preference store (not an SQLite
 // database, damaged pages, a `prefs` table of another shape, a row of unknown kind, or a database
-// holding other tables only) is renamed to `<name>.corrupt-<unix time>` with its -wal and -shm
-// files, an "[ERROR]" is logged, and a fresh store is started. A row of a known kind whose value
-// has the wrong type (an 'int' holding text, an int out of range, ...) is skipped with a
-// "[WARNING]" and removed from the file at the next commit. When no file can be used at all
-// (the folder cannot be written, another process holds it locked), the store keeps working in
-// memory only and logs one "[ERROR]".
+// holding other tables only) is renamed to `<name>.corrupt-<unix time>`, its -wal and -shm files
+// to the same name plus "-wal" and "-shm" (so the sqlite3 tool still finds them), an "[ERROR]" is
+// logged, and a fresh store is started. A row of a known kind whose value has the wrong type (an
+// 'int' holding text, an int out of range, ...) is skipped with a "[WARNING]" and removed from the
+// file at the next commit; a 'float' holding an INTEGER is read as that number. When no file can
+// be used at all (the folder cannot be written, another process holds it locked), the store keeps
+// working in memory only and logs one "[ERROR]"; it never moves aside a file it merely could not
+// lock.
 //
 // Not thread-safe: the engine uses it from the main thread.
 class PrefsStore {
@@ -110,6 +113,8 @@ class PrefsStore {
     OpenResult LoadRows(std::string& reason);
     bool Prepare(Statement& statement, const char* sql, std::string& reason);
     bool WriteChanges(std::string& reason);
+    // Writes the present entries of `slots`, in their order, many rows per statement.
+    static bool WriteRows(const std::vector<Map::value_type*>& slots, sqlite3_stmt* many, sqlite3_stmt* one);
     static void BindRow(sqlite3_stmt* statement, int firstParameter, const Map::value_type& slot);
     void RankNewKeys();
     void Renumber();
@@ -126,6 +131,8 @@ class PrefsStore {
     std::unique_ptr<sqlite3, DatabaseCloser> db_;
     Statement upsert_;
     Statement upsertMany_;
+    Statement insert_;
+    Statement insertMany_;
     Statement delete_;
     Statement deleteAll_;
     Statement begin_;

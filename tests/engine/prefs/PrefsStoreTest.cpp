@@ -569,6 +569,10 @@ const DamageCase kDamageCases[] = {
      [](const std::filesystem::path& file) {
          MakeDatabase(file, "CREATE TABLE prefs (key TEXT, kind TEXT, value)");
      }},
+    {"PrefsKeyedByRowId",
+     [](const std::filesystem::path& file) {
+         MakeDatabase(file, "CREATE TABLE prefs (key INTEGER PRIMARY KEY, kind TEXT, value)");
+     }},
     {"PrefsIsAView",
      [](const std::filesystem::path& file) {
          MakeDatabase(file, "CREATE VIEW prefs AS SELECT 'a' AS key, 'int' AS kind, 1 AS value");
