@@ -58,7 +58,7 @@ class PrefsStore {
     // every change (always true in memory-only mode and when closed).
     bool Commit();
 
-    // Setting and deleting need an open store; on a closed one they are ignored.
+    // Setting and deleting need an open store; on a closed one they are ignored with an "[ERROR]".
     void SetInt(std::string_view key, int value);
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
