@@ -23,7 +23,8 @@ int RunHeadless(const app::Options& options) {
     engine.scenes().CreateScene("Empty");
     engine.scenes().SetActiveScene(engine.scenes().GetSceneByName("Empty"));
     const int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
-    for (int64_t i = 0; i < frames && !engine::Application::quitRequested(); ++i) engine.Step(kHeadlessFrameSeconds);
+    for (int64_t i = 0; i < frames && !engine::Application::quitRequested(); ++i)
+        engine.Step(kHeadlessFrameSeconds);
     engine.SendApplicationQuit();
     std::printf("ran %lld frames headless\n", static_cast<long long>(engine::Time::frameCount()));
     return 0;
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const app::ParseResult parsed = app::ParseCommandLine(args);
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(), app::Usage(program).c_str());
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(),
+                     app::Usage(program).c_str());
         return 2;
     }
     const app::Options& options = parsed.options;
