@@ -1,0 +1,95 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/render/Screen.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+namespace {
+Vector2 ScreenSize() {
+    return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+}  // namespace
+
+float Canvas::scaleFactor() {
+    Canvas* root = rootCanvas();
+    if (root != this) return root->scaleFactor();
+    if (auto* scaler = GetComponent<CanvasScaler>(); scaler != nullptr && scaler->enabled()) {
+        const float s = scaler->ComputeScaleFactor(ScreenSize());
+        if (s > 0 && std::isfinite(s)) return s;
+    }
+    return scaleFactor_;
+}
+
+void Canvas::setScaleFactor(float factor) {
+    scaleFactor_ = factor > 0 ? factor : 1;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (GameObject* o = gameObject()->parentObject(); o != nullptr; o = o->parentObject()) {
+        if (o->GetComponent<Canvas>() != nullptr) return false;
+    }
+    return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+    Canvas* root = this;
+    for (GameObject* o = gameObject()->parentObject(); o != nullptr; o = o->parentObject()) {
+        if (auto* c = o->GetComponent<Canvas>()) root = c;
+    }
+    return root;
+}
+
+RectTransform* Canvas::rectTransform() {
+    return RectTransform::Require(*gameObject());
+}
+
+void Canvas::UpdateLayout() {
+    if (!isRootCanvas()) return;
+    RectTransform* rect = rectTransform();
+    const Vector2 screen = ScreenSize();
+    const float scale = scaleFactor();
+    Transform* t = transform();
+    const Vector3 centre{screen.x * 0.5f, screen.y * 0.5f, 0};
+    const bool sized = rect->drivenByCanvas_ && screen == appliedScreen_ && scale == appliedScale_;
+    // Anything that moved the canvas (or its parents) since it placed itself changes the stamp.
+    const bool placed = sized && t->poseStamp() == appliedPose_;
+    if (sized && placed) return;
+
+    rect->SyncChildren();
+    rect->drivenByCanvas_ = true;
+    rect->anchorMin_ = rect->anchorMax_ = Vector2{0, 0};
+    rect->pivot_ = Vector2{0.5f, 0.5f};
+    rect->anchoredPosition_ = Vector2{centre.x, centre.y};
+    rect->sizeDelta_ = screen / scale;
+    t->SetPositionAndRotation(centre, math::Identity());
+    const Vector3 parentScale = t->parent() != nullptr ? t->parent()->lossyScale() : Vector3(1, 1, 1);
+    t->setLocalScale(Vector3(scale, scale, scale) / parentScale);
+    appliedScreen_ = screen;
+    appliedScale_ = scale;
+    appliedPose_ = t->poseStamp();
+    rect->ApplyChildren();
+}
+
+void Canvas::Awake() {
+    rectTransform();
+}
+
+void Canvas::OnEnable() {
+    UpdateLayout();
+    Engine::Current().GetSystem<UISystem>().AddCanvas(this);
+}
+
+void Canvas::OnDisable() {
+    if (Engine::HasCurrent()) {
+        if (auto* ui = Engine::Current().FindSystem<UISystem>()) ui->RemoveCanvas(this);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+// Calls `visit` for each enabled group from `object` upwards, until one ignores its parents or
+// `visit` returns false.
+template <class F>
+void ForEachGroup(const GameObject& object, F&& visit) {
+    for (const GameObject* o = &object; o != nullptr; o = o->parentObject()) {
+        bool stop = false;
+        for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
+            if (!g->enabled()) continue;
+            if (!visit(*g)) return;
+            stop = stop || g->ignoreParentGroups();
+        }
+        if (stop) return;
+    }
+}
+}  // namespace
+
+float CanvasGroup::AlphaOf(const GameObject& object) {
+    float alpha = 1;
+    ForEachGroup(object, [&alpha](CanvasGroup& g) {
+        alpha *= g.alpha();
+        return true;
+    });
+    return alpha;
+}
+
+bool CanvasGroup::RaycastsAllowed(const GameObject& object) {
+    bool allowed = true;
+    ForEachGroup(object, [&allowed](CanvasGroup& g) {
+        allowed = g.blocksRaycasts();
+        return allowed;
+    });
+    return allowed;
+}
+
+bool CanvasGroup::InteractionAllowed(const GameObject& object) {
+    bool allowed = true;
+    ForEachGroup(object, [&allowed](CanvasGroup& g) {
+        allowed = g.interactable();
+        return allowed;
+    });
+    return allowed;
+}
+
+}  // namespace engine

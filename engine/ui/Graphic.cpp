@@ -1,0 +1,29 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+RectTransform* Graphic::rectTransform() {
+    return RectTransform::Require(*gameObject());
+}
+
+Canvas* Graphic::canvas() const {
+    return GetComponentInParent<Canvas>();
+}
+
+bool Graphic::Raycast(Vector2 screenPoint) {
+    return RectTransform::RectangleContainsScreenPoint(*rectTransform(), screenPoint);
+}
+
+void Graphic::Awake() {
+    rectTransform();
+}
+
+Color Graphic::vertexColor() const {
+    return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a};
+}
+
+}  // namespace engine

@@ -1,0 +1,100 @@
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+#include "engine/text/GlyphAtlas.h"
+#include "engine/text/RichText.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+HorizontalAlignment Horizontal(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            return HorizontalAlignment::Center;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight:
+            return HorizontalAlignment::Right;
+        default:
+            return HorizontalAlignment::Left;
+    }
+}
+// 0 top, 0.5 middle, 1 bottom: the share of the free height above the text.
+float VerticalShare(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight:
+            return 0.5f;
+        case TextAnchor::LowerLeft:
+        case TextAnchor::LowerCenter:
+        case TextAnchor::LowerRight:
+            return 1;
+        default:
+            return 0;
+    }
+}
+}  // namespace
+
+GlyphAtlas& Text::glyphAtlas() {
+    static GlyphAtlas atlas(FontLibrary::Shared());
+    return atlas;
+}
+
+const TextLayout& Text::Layout(float wrapWidth, float alignWidth, float pixelsPerUnit) {
+    Inputs inputs{text_,     fontSize_,  fontStyle_,    color(),      richText_,
+                  wrapWidth, alignWidth, pixelsPerUnit, lineSpacing_, Horizontal(alignment_)};
+    if (hasLayout_ && inputs == built_) return layout_;
+    const std::vector<TextRun> runs = RichText::Parse(text_, fontSize_, color(), fontStyle_, richText_);
+    TextLayoutSettings settings;
+    settings.wrapWidth = wrapWidth;
+    settings.alignWidth = alignWidth;
+    settings.alignment = inputs.alignment;
+    settings.lineSpacing = lineSpacing_;
+    settings.pixelsPerUnit = pixelsPerUnit;
+    layout_ = TextLayout::Build(glyphAtlas().fonts(), runs, settings);
+    built_ = std::move(inputs);
+    hasLayout_ = true;
+    return layout_;
+}
+
+float Text::preferredWidth() {
+    return Layout(0, 0, hasLayout_ ? built_.pixelsPerUnit : 1).width;
+}
+
+float Text::preferredHeight() {
+    return Layout(0, 0, hasLayout_ ? built_.pixelsPerUnit : 1).height;
+}
+
+void Text::PopulateMesh(UIMesh& mesh, float pixelsPerUnit) {
+    const Rect r = rectTransform()->rect();
+    const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
+    const TextLayout& layout = Layout(wrap_ ? r.width : 0, r.width, ppu);
+    if (layout.glyphs.empty()) return;
+
+    const float top = r.yMax() - (r.height - layout.height) * VerticalShare(alignment_);
+    GlyphAtlas& atlas = glyphAtlas();
+    const float pageSize = static_cast<float>(atlas.pageSize());
+    const Color t = tint();
+    for (const PlacedGlyph& g : layout.glyphs) {
+        const AtlasGlyph* glyph = atlas.Find(g.codepoint, g.pixelSize, g.style);
+        if (glyph == nullptr || glyph->page < 0) continue;
+        const float left = r.x + g.x + static_cast<float>(glyph->bearingX) / ppu;
+        const float glyphTop = top - g.baseline + static_cast<float>(glyph->top) / ppu;
+        const Rect quad{left, glyphTop - static_cast<float>(glyph->height) / ppu,
+                        static_cast<float>(glyph->width) / ppu, static_cast<float>(glyph->height) / ppu};
+        // Atlas rows run top-down; interface textures have v = 0 at the bottom.
+        const Rect uv{static_cast<float>(glyph->x) / pageSize,
+                      1.0f - static_cast<float>(glyph->y + glyph->height) / pageSize,
+                      static_cast<float>(glyph->width) / pageSize,
+                      static_cast<float>(glyph->height) / pageSize};
+        const Color c{g.color.r * t.r, g.color.g * t.g, g.color.b * t.b, g.color.a * t.a};
+        mesh.AddRect(UITexture{nullptr, glyph->page}, quad, uv, c);
+    }
+}
+
+}  // namespace engine

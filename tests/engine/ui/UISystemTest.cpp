@@ -1,0 +1,124 @@
+#include "engine/ui/UISystem.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture2D.h"
+#include "engine/text/GlyphAtlas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UITestSupport.h"
+
+using namespace ui_test;
+
+namespace {
+
+// Keeps the interface quads the render system hands over.
+class QuadCapture final : public RenderBackend {
+  public:
+    const char* name() const override { return "capture"; }
+    void BeginFrame(const FrameInfo&) override { quads.clear(); }
+    void BeginCamera(const CameraState&) override {}
+    void DrawMeshInstances(const MeshBatch&) override {}
+    void DrawBlobShadows(std::span<const BlobShadow>) override {}
+    void DrawSprites(std::span<const SpriteDraw>) override {}
+    void DrawParticles(const ParticleDraw&) override {}
+    void DrawLine(const LineDraw&) override {}
+    void DrawOutline(const OutlineDraw&) override {}
+    void EndCamera() override {}
+    void DrawScreenQuads(std::span<const ScreenQuad> q) override { quads.assign(q.begin(), q.end()); }
+    void EndFrame() override {}
+    bool ReadPixels(Texture2D&) override { return false; }
+    std::vector<ScreenQuad> quads;
+};
+
+class Drawing : public UITest {
+  protected:
+    Drawing() {
+        auto capture = std::make_unique<QuadCapture>();
+        capture_ = capture.get();
+        engine_.GetSystem<RenderSystem>().SetBackend(std::move(capture));
+        canvas_ = MakeCanvas();
+    }
+    QuadCapture* capture_;
+    Canvas* canvas_;
+};
+
+}  // namespace
+
+TEST_F(Drawing, QuadsReachTheRendererInDrawOrderWithGroupOpacity) {
+    Image* panel = MakeImage("panel", canvas_->transform(), {0, 0}, {600, 400});
+    panel->setColor({1, 1, 1, 0.85f});
+    Image* icon = MakeImage("icon", panel->transform(), {-200, 0}, {100, 100});
+    CanvasGroup* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    group->setAlpha(0.5f);
+    Canvas* top = MakeCanvas("Top", 5);
+    Image* cover = MakeImage("cover", top->transform(), {0, 0}, {1080, 1920});
+    (void)cover;
+    Canvas* under = MakeCanvas("Under", -5);
+    MakeImage("ground", under->transform(), {0, 0}, {50, 50});
+    Step();
+
+    ASSERT_EQ(capture_->quads.size(), 4u);
+    // Under (-5), then the main canvas (panel, then its icon), then the cover (5).
+    EXPECT_EQ(capture_->quads[0].rect, (Rect{257.5f, 467.5f, 25, 25}));
+    EXPECT_EQ(capture_->quads[1].rect, (Rect{120, 380, 300, 200}));
+    EXPECT_FLOAT_EQ(capture_->quads[1].color.a, 0.85f);
+    EXPECT_FLOAT_EQ(capture_->quads[1].opacity, 0.5f);
+    EXPECT_EQ(capture_->quads[2].rect, (Rect{145, 455, 50, 50}));
+    EXPECT_FLOAT_EQ(capture_->quads[2].opacity, 0.5f);
+    EXPECT_EQ(capture_->quads[3].rect, (Rect{0, 0, 540, 960}));
+
+    // Fully transparent groups, inactive objects and disabled canvases draw nothing.
+    group->setAlpha(0);
+    top->setEnabled(false);
+    under->gameObject()->SetActive(false);
+    Step();
+    EXPECT_TRUE(capture_->quads.empty());
+    (void)icon;
+}
+
+TEST_F(Drawing, LabelsDrawFromAGlyphPageTexture) {
+    RectTransform* rect = MakeRect("money", canvas_->transform(), {0, 0}, {600, 100});
+    Text* label = rect->gameObject()->AddComponent<Text>();
+    label->setText("120$");
+    Step();
+    ASSERT_EQ(capture_->quads.size(), 4u);
+    const Texture2D* page = capture_->quads[0].texture;
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->width(), Text::glyphAtlas().pageSize());
+    // The texture holds the glyph's coverage where the quad samples it.
+    const ScreenQuad& q = capture_->quads[0];
+    const Color mid = page->GetPixel(static_cast<int>((q.uv.x + q.uv.width * 0.5f) * page->width()),
+                                     static_cast<int>((q.uv.y + q.uv.height * 0.5f) * page->height()));
+    const uint64_t version = page->version();
+    EXPECT_GT(mid.a, 0);
+    // Drawing the same text again uploads nothing new.
+    Step();
+    EXPECT_EQ(capture_->quads[0].texture->version(), version);
+}
+
+TEST_F(Drawing, TurnedPiecesBecomeRowsOfUprightQuads) {
+    Image* base = MakeImage("joystick", canvas_->transform(), {0, 0}, {200, 200});
+    base->transform()->setLocalEulerAngles({0, 0, 45});
+    Step();
+    const auto& quads = engine_.GetSystem<UISystem>().drawList().quads;
+    // A 100-pixel square turned 45° spans about 141 pixel rows.
+    EXPECT_NEAR(static_cast<float>(quads.size()), 142, 2);
+    float area = 0;
+    for (const auto& q : quads)
+        area += q.rect.width * q.rect.height;
+    EXPECT_NEAR(area, 100 * 100, 100 * 100 * 0.01f);
+    EXPECT_EQ(capture_->quads.size(), quads.size());
+}
+
+TEST_F(Drawing, RadialFillsAreDrawnAsRowsCoveringTheirShare) {
+    Image* ring = MakeImage("cooldown", canvas_->transform(), {0, 0}, {200, 200});
+    ring->setType(Image::Type::Filled);
+    ring->setFillAmount(0.5f);
+    Step();
+    float area = 0;
+    for (const auto& q : engine_.GetSystem<UISystem>().drawList().quads)
+        area += q.rect.width * q.rect.height;
+    EXPECT_NEAR(area, 100 * 100 * 0.5f, 100 * 100 * 0.01f);
+}
