@@ -1,0 +1,85 @@
+// The game's window: an SDL2 window with an OpenGL 3.3 core (or OpenGL ES 3.0) context, and the
+// event pump that turns the platform's events into the engine's input, screen size, focus, pause
+// and quit. Without a display (HasDisplay false) callers run headless instead.
+//
+// Each frame: PumpEvents, Engine::Step (which draws through the attached backend), SwapBuffers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class RenderBackend;
+class RenderSystem;
+
+struct WindowOptions {
+    int width = 540;  // pixels (portrait phone shape by default)
+    int height = 960;
+    std::string title = "Quarry Swarm";
+    bool resizable = true;
+    bool fullScreen = false;
+    bool vsync = true;
+    // An OpenGL ES 3.0 context instead of OpenGL 3.3 core, as a phone would give.
+    bool openGLES = false;
+    bool hidden = false;
+};
+
+class Window {
+  public:
+    // Whether a window can be opened here: SDL's video starts on a real display driver.
+    static bool HasDisplay();
+
+    Window() = default;
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Opens the window and its context and makes the context current. False (with an error in
+    // the log) when either cannot be created; the window is then closed.
+    bool Open(const WindowOptions& options = {});
+    // Hands the render system back its null backend if it still draws here, then closes.
+    void Close();
+    bool isOpen() const { return window_ != nullptr; }
+    bool openGLES() const { return openGLES_; }
+
+    // Creates the OpenGL backend for this context and gives it to `system`.
+    bool AttachRenderer(RenderSystem& system);
+
+    // Handles every pending event: pointer, touch and keys into Input; resizes into Screen; focus,
+    // minimise and restore to the running engine; close to Application::Quit. Applies a full
+    // screen request made through Screen. F11 toggles full screen.
+    void PumpEvents();
+    // Shows the frame just drawn.
+    void SwapBuffers();
+
+    bool fullScreen() const;
+    void SetFullScreen(bool fullScreen);
+    // Size of the drawable in pixels (can exceed the window size on high-density displays).
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+  private:
+    void HandleEvent(const SDL_Event& event);
+    void UpdateScreen();
+    // Window coordinates (top-left origin) to engine pixels (bottom-left origin, y up).
+    void ToPixels(float x, float y, float& outX, float& outY) const;
+    int FingerIndex(int64_t sdlFinger, bool create);
+    void CancelTouches();
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+    bool openGLES_ = false;
+    bool minimized_ = false;
+    // SDL's finger ids are large and arbitrary; the engine numbers fingers from 0, the first being
+    // the one that also moves the mouse.
+    std::unordered_map<int64_t, int> fingers_;
+    RenderSystem* attachedSystem_ = nullptr;
+    RenderBackend* attachedBackend_ = nullptr;
+};
+
+}  // namespace engine

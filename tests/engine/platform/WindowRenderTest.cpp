@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/gl/GLRenderBackend.h"
+#include "tests/support/EngineTest.h"
+
+using namespace engine;
+
+namespace {
+
+const Color kSky = Color::FromHex("#87CEEB");
+const Color kGrass = Color::FromHex("#6DBE45");
+const Color kStone = Color::FromHex("#8C7B6B");
+const Color kMachine = Color::FromHex("#FFC21A");
+
+// Mean colour of the pixels within `radius` of a screen point.
+Color MeanAround(const Texture2D& image, Vector2 at, int radius) {
+    Color sum(0, 0, 0, 0);
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y) {
+        for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
+            if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+            sum = sum + image.GetPixel(x, y);
+            ++n;
+        }
+    }
+    if (n == 0) {
+        ADD_FAILURE() << "(" << at.x << ", " << at.y << ") is off the screen";
+        return sum;
+    }
+    return sum * (1.0f / static_cast<float>(n));
+}
+
+float Brightness(Color c) {
+    return (c.r + c.g + c.b) / 3.0f;
+}
+
+// The spread between the strongest and weakest channel: zero for greys.
+float Chroma(Color c) {
+    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+}
+
+std::string Describe(Color c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+// A window on the display with the GL backend attached to the test's engine. The parameter asks
+// for an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
+class WindowRender : public testing_support::EngineTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Window::HasDisplay())
+            << "the window tests need a display; scripts/test runs them under Xvfb";
+        WindowOptions options;
+        options.openGLES = GetParam();
+        options.vsync = false;
+        if (!window_.Open(options)) {
+            if (options.openGLES) GTEST_SKIP() << "this display offers no OpenGL ES 3.0 context";
+            FAIL() << "no OpenGL 3.3 core context";
+        }
+        RenderSettings::Reset();
+        ASSERT_TRUE(window_.AttachRenderer(engine_.GetSystem<RenderSystem>()));
+        auto* gl = dynamic_cast<GLRenderBackend*>(&engine_.GetSystem<RenderSystem>().backend());
+        ASSERT_NE(gl, nullptr);
+        EXPECT_EQ(gl->openGLES(), GetParam()) << gl->versionString();
+    }
+
+    void TearDown() override { window_.Close(); }
+
+    MeshRenderer* Add(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material,
+                      Vector3 position, Transform* parent = nullptr) {
+        GameObject* go = GameObject::Create("Thing", parent);
+        go->transform()->setPosition(position);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->setMesh(mesh);
+        r->setSharedMaterial(material);
+        return r;
+    }
+
+    std::shared_ptr<Material> Solid(Color c) {
+        auto m = std::make_shared<Material>();
+        m->setColor(c);
+        return m;
+    }
+
+    // The game's view: 50 degrees, 55 degrees down, 22 units from the origin; a sun from the
+    // upper left front.
+    Camera* BuildScene() {
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->setTag("MainCamera");
+        const Quaternion down = math::Euler(55, 0, 0);
+        cam->transform()->SetPositionAndRotation(-(down * math::kForward) * 22.0f, down);
+        Camera* camera = cam->AddComponent<Camera>();
+        camera->setFieldOfView(50);
+        camera->setBackgroundColor(kSky);
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform()->setRotation(math::Euler(50, 30, 0));
+        sun->AddComponent<Light>()->setIntensity(0.8f);
+
+        Add(MeshFactory::Plane(20, 20), Solid(kGrass), {0, 0, 0});
+        return camera;
+    }
+
+    Vector2 ScreenOf(const Camera& camera, Vector3 world) {
+        const Vector3 s = camera.WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+
+    // Draws one frame and reads it back before it is shown.
+    Texture2D Frame() {
+        window_.PumpEvents();
+        Step();
+        Texture2D image(1, 1);
+        EXPECT_TRUE(Screenshot::Capture(engine_.GetSystem<RenderSystem>().backend(), image));
+        window_.SwapBuffers();
+        return image;
+    }
+
+    Window window_;
+};
+
+}  // namespace
+
+TEST_P(WindowRender, SceneLandsWhereTheCameraSaysAndTheScreenshotIsWritten) {
+    LogCapture log;
+    Camera* camera = BuildScene();
+    auto stone = Solid(kStone);
+    Add(MeshFactory::Cube({2, 2, 2}), stone, {-4, 1, 0});
+    Add(MeshFactory::Cube({2, 2, 2}, 0.1f), Solid(kMachine), {4, 1, 2});
+    Add(MeshFactory::Cube({2, 2, 2}), stone, {0, 1, 5});
+
+    const Texture2D image = Frame();
+    ASSERT_EQ(image.width(), Screen::width());
+    ASSERT_EQ(image.height(), Screen::height());
+    EXPECT_EQ(Screen::width(), window_.drawableWidth());
+
+    // Open ground around the point the camera looks at: green, lit.
+    const Color ground = MeanAround(image, ScreenOf(*camera, {0, 0, -3}), 6);
+    EXPECT_GT(ground.g, ground.r + 0.1f) << Describe(ground);
+    EXPECT_GT(ground.g, ground.b + 0.2f) << Describe(ground);
+    // Above the far edge of the ground the background shows, exactly as cleared.
+    const Color sky = MeanAround(image, {270, 950}, 4);
+    EXPECT_NEAR(sky.r, kSky.r, 0.02f) << Describe(sky);
+    EXPECT_NEAR(sky.b, kSky.b, 0.02f) << Describe(sky);
+    // The yellow machine body: red and green well above blue.
+    const Color machine = MeanAround(image, ScreenOf(*camera, {4, 2, 2}), 4);
+    EXPECT_GT(machine.r, machine.b + 0.3f) << Describe(machine);
+    EXPECT_GT(machine.g, machine.b + 0.2f) << Describe(machine);
+    // The stone block: grey-brown, dimmer and far less saturated than the machine.
+    const Color block = MeanAround(image, ScreenOf(*camera, {-4, 2, 0}), 4);
+    EXPECT_GT(block.r, block.b) << Describe(block);
+    EXPECT_LT(Chroma(block), Chroma(machine)) << Describe(block);
+    EXPECT_GT(std::abs(block.g - ground.g), 0.1f) << "the block stands out from the grass";
+
+    // Flat shading: the block's top and its camera-facing side catch different light.
+    const Color top = MeanAround(image, ScreenOf(*camera, {0, 2, 5}), 3);
+    const Color side = MeanAround(image, ScreenOf(*camera, {0, 1, 4}), 3);
+    EXPECT_GT(std::abs(Brightness(top) - Brightness(side)), 0.03f) << Describe(top) << " " << Describe(side);
+
+    const testing_support::TempFolder folder;
+    const std::filesystem::path png = folder.path() / "frame.png";
+    window_.PumpEvents();
+    Step();
+    ASSERT_TRUE(Screenshot::WritePNG(png));
+    window_.SwapBuffers();
+    ASSERT_TRUE(std::filesystem::exists(png));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    std::ifstream in(png, std::ios::binary);
+    char magic[8] = {};
+    in.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_EQ(log.Count("[ERROR]"), 0);
+}
+
+TEST_P(WindowRender, PerRendererGlowAndSaturationAreHonoured) {
+    Camera* camera = BuildScene();
+    auto machine = Solid(kMachine);
+    MeshRenderer* plain = Add(MeshFactory::Cube({2, 2, 2}), machine, {-4, 1, 0});
+    MeshRenderer* dead = Add(MeshFactory::Cube({2, 2, 2}), machine, {0, 1, 0});
+    MeshRenderer* flash = Add(MeshFactory::Cube({2, 2, 2}), machine, {4, 1, 0});
+    MaterialPropertyBlock block;
+    dead->GetPropertyBlock(block);
+    block.SetFloat("_HSV_S", -1);
+    dead->SetPropertyBlock(block);
+    flash->GetPropertyBlock(block);
+    block.Clear();
+    block.SetColor("_Emission", {1, 1, 1, 1});
+    flash->SetPropertyBlock(block);
+
+    const Texture2D image = Frame();
+    const Color a = MeanAround(image, ScreenOf(*camera, {-4, 2, 0}), 3);
+    const Color b = MeanAround(image, ScreenOf(*camera, {0, 2, 0}), 3);
+    const Color c = MeanAround(image, ScreenOf(*camera, {4, 2, 0}), 3);
+    EXPECT_GT(Chroma(a), 0.3f) << "the plain block keeps its yellow " << Describe(a);
+    EXPECT_LT(Chroma(b), 0.03f) << "saturation -1 greys the block out " << Describe(b);
+    EXPECT_GT(Brightness(b), 0.2f);
+    EXPECT_GT(std::min({c.r, c.g, c.b}), 0.95f) << "a white glow adds up to white " << Describe(c);
+    EXPECT_EQ(machine->GetFloat("_HSV_S"), 0.0f);
+    (void)plain;
+}
+
+TEST_P(WindowRender, OutlinesLinesShadowsParticlesAndInterfaceQuadsDraw) {
+    LogCapture log;
+    Camera* camera = BuildScene();
+    MeshRenderer* machine = Add(MeshFactory::Cube({2, 2, 2}), Solid(kMachine), {0, 1, 0});
+    Outline* outline = machine->gameObject()->AddComponent<Outline>();
+    outline->OutlineColor = Color::White();
+    outline->OutlineWidth = 4;
+    outline->BlurWidth = 2;
+    machine->setBlobShadow(true);
+    machine->setBlobShadowRadius(2.5f);
+    machine->setBlobShadowOpacity(0.8f);
+
+    LineRenderer* line = GameObject::Create("Circle")->AddComponent<LineRenderer>();
+    line->setLoop(true);
+    line->setWidth(0.4f);
+    line->setColor({1, 0, 0, 1});
+    line->setPositionCount(32);
+    for (int i = 0; i < 32; ++i) {
+        const float t = static_cast<float>(i) * 2 * math::kPi / 32;
+        line->SetPosition(i, {-5 + 2 * std::cos(t), 0.05f, -4 + 2 * std::sin(t)});
+    }
+
+    GameObject* sparks = GameObject::Create("Sparks");
+    sparks->transform()->setPosition({2.5f, 1, -4});
+    ParticleSystem* ps = sparks->AddComponent<ParticleSystem>();
+    ps->main.startSpeed = 0.0f;
+    ps->main.startSize = 1.5f;
+    ps->main.startColor = {0, 0, 1, 1};
+    ps->emission.rateOverTime = 0;
+    ps->shape.radius = 0;
+    ps->Emit(1);
+
+    ScreenQuad panel;
+    panel.rect = {10, 10, 60, 40};
+    panel.color = {1, 0, 1, 1};
+    panel.opacity = 1;
+    engine_.GetSystem<RenderSystem>().QueueScreenQuad(panel);
+
+    const Texture2D image = Frame();
+    // Just above the top of the machine's silhouette: the white outline.
+    float topY = 0;
+    for (float x : {-1.0f, 1.0f}) {
+        for (float z : {-1.0f, 1.0f})
+            topY = std::max(topY, camera->WorldToScreenPoint({x, 2, z}).y);
+    }
+    const Vector2 centreTop = ScreenOf(*camera, {0, 2, 1});
+    const Color ring = MeanAround(image, {centreTop.x, topY + 2}, 1);
+    EXPECT_GT(std::min({ring.r, ring.g, ring.b}), 0.85f) << Describe(ring);
+    // The blob shadow darkens the grass beside the machine.
+    const Color shaded = MeanAround(image, ScreenOf(*camera, {1.9f, 0, 0}), 2);
+    const Color open = MeanAround(image, ScreenOf(*camera, {6, 0, 3}), 2);
+    EXPECT_LT(Brightness(shaded), Brightness(open) - 0.1f) << Describe(shaded) << " vs " << Describe(open);
+    // The red circle on the ground.
+    const Color red = MeanAround(image, ScreenOf(*camera, {-3, 0.05f, -4}), 1);
+    EXPECT_GT(red.r, 0.8f) << Describe(red);
+    EXPECT_LT(red.g, 0.3f) << Describe(red);
+    // The blue particle, centre of a soft dot.
+    const Color blue = MeanAround(image, ScreenOf(*camera, {2.5f, 1, -4}), 1);
+    EXPECT_GT(blue.b, blue.g + 0.4f) << Describe(blue);
+    // The interface quad in the bottom-left corner.
+    const Color quad = MeanAround(image, {40, 30}, 3);
+    EXPECT_NEAR(quad.r, 1, 0.02f);
+    EXPECT_NEAR(quad.g, 0, 0.02f);
+    EXPECT_NEAR(quad.b, 1, 0.02f);
+    EXPECT_EQ(log.Count("[ERROR] OpenGL"), 0);
+}
+
+TEST_P(WindowRender, StillBatchesStayOnTheGpuAndFreedMeshesAreReleased) {
+    BuildScene();
+    auto stone = Solid(kStone);
+    const auto cube = MeshFactory::Cube();
+    for (int i = 0; i < 50; ++i)
+        Add(cube, stone, {static_cast<float>(i % 10) - 5, 0.5f, static_cast<float>(i / 10)});
+    MeshRenderer* spare = Add(MeshFactory::Sphere(), stone, {0, 3, 0});
+    Frame();
+    auto* gl = dynamic_cast<GLRenderBackend*>(&engine_.GetSystem<RenderSystem>().backend());
+    ASSERT_NE(gl, nullptr);
+    EXPECT_EQ(gl->cachedMeshCount(), 3) << "plane, cube and sphere";
+    const int batches = gl->cachedBatchCount();
+    EXPECT_EQ(batches, 3);
+    Destroy(spare->gameObject());
+    // Long enough for the unused sphere to be let go.
+    for (int i = 0; i < 400; ++i) {
+        window_.PumpEvents();
+        Step();
+    }
+    EXPECT_EQ(gl->cachedMeshCount(), 2);
+    EXPECT_EQ(gl->cachedBatchCount(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, WindowRender, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OpenGLES3" : "OpenGL33Core";
+                         });
