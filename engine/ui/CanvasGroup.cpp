@@ -11,8 +11,10 @@ template <class F>
 void ForEachGroup(const GameObject& object, F&& visit) {
     for (const GameObject* o = &object; o != nullptr; o = o->parentObject()) {
         bool stop = false;
-        for (CanvasGroup* g : o->GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
+        // Walked for every graphic at every hit test: no allocation here.
+        for (const auto& c : o->components()) {
+            auto* g = dynamic_cast<CanvasGroup*>(c.get());
+            if (g == nullptr || !g->enabled()) continue;
             if (!visit(*g)) return;
             stop = stop || g->ignoreParentGroups();
         }

@@ -10,6 +10,7 @@
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine {
@@ -69,6 +70,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPosition) {
     std::vector<RaycastResult> results;
     UISystem& ui = Engine::Current().GetSystem<UISystem>();
     ui.UpdateLayouts();
+    RectTransform::FreshLayoutScope fresh;
     const std::vector<Graphic*> graphics = ui.CollectGraphics();
     for (auto it = graphics.rbegin(); it != graphics.rend(); ++it) {
         Graphic* g = *it;
@@ -110,10 +112,18 @@ void EventSystem::Process() {
     UISystem& ui = Engine::Current().GetSystem<UISystem>();
     ui.UpdateLayouts();
     const std::vector<Graphic*> graphics = ui.CollectGraphics();
+    std::vector<GameObject*> hits;
+    {
+        // Hit-test every pointer before any handler runs: handlers may move things around.
+        RectTransform::FreshLayoutScope fresh;
+        hits.push_back(Topmost(Input::mousePosition(), graphics));
+        for (int i = 0; i < Input::touchCount(); ++i)
+            hits.push_back(Topmost(Input::GetTouch(i).position, graphics));
+    }
 
     // The mouse's buttons share one position; only the primary one moves in and out of objects.
     const Vector2 mouse = Input::mousePosition();
-    GameObject* mouseHit = Topmost(mouse, graphics);
+    GameObject* mouseHit = hits[0];
     struct MouseButton {
         int id;
         int button;
@@ -141,7 +151,7 @@ void EventSystem::Process() {
         const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
         PointerEventData& data = Pointer(t.fingerId, PointerEventData::InputButton::Left);
         ProcessPointer(data, t.position, t.phase == TouchPhase::Began, ended, true,
-                       Topmost(t.position, graphics));
+                       hits[static_cast<size_t>(i) + 1]);
         if (ended) {
             EnterAndExit(data, nullptr);
             pointers_.erase(t.fingerId);

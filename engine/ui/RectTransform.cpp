@@ -80,7 +80,19 @@ void RectTransform::ApplyChildren() {
     }
 }
 
+namespace {
+int freshLayoutDepth = 0;
+}
+
+RectTransform::FreshLayoutScope::FreshLayoutScope() {
+    ++freshLayoutDepth;
+}
+RectTransform::FreshLayoutScope::~FreshLayoutScope() {
+    --freshLayoutDepth;
+}
+
 void RectTransform::EnsureCanvasLayout() {
+    if (freshLayoutDepth > 0) return;
     Canvas* root = nullptr;
     for (GameObject* o = gameObject(); o != nullptr; o = o->parentObject()) {
         if (auto* c = o->GetComponent<Canvas>()) root = c;

@@ -66,6 +66,17 @@ class RectTransform : public Component {
     static bool ScreenPointToLocalPointInRectangle(RectTransform& rect, Vector2 screenPoint,
                                                    Vector2& localPoint);
 
+    // While one lives, rectangles trust that their root canvas already matches the screen. The
+    // interface system and the event system open one after laying every canvas out, so the many
+    // reads of a frame do not each walk up to the canvas.
+    class FreshLayoutScope {
+      public:
+        FreshLayoutScope();
+        ~FreshLayoutScope();
+        FreshLayoutScope(const FreshLayoutScope&) = delete;
+        FreshLayoutScope& operator=(const FreshLayoutScope&) = delete;
+    };
+
   private:
     friend class Canvas;
 

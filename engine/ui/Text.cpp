@@ -46,9 +46,16 @@ GlyphAtlas& Text::glyphAtlas() {
 }
 
 const TextLayout& Text::Layout(float wrapWidth, float alignWidth, float pixelsPerUnit) {
+    const HorizontalAlignment alignment = Horizontal(alignment_);
+    // Compared field by field, so a label drawn unchanged each frame copies nothing.
+    if (hasLayout_ && built_.text == text_ && built_.fontSize == fontSize_ && built_.style == fontStyle_ &&
+        built_.color == color() && built_.richText == richText_ && built_.wrapWidth == wrapWidth &&
+        built_.alignWidth == alignWidth && built_.pixelsPerUnit == pixelsPerUnit &&
+        built_.lineSpacing == lineSpacing_ && built_.alignment == alignment) {
+        return layout_;
+    }
     Inputs inputs{text_,     fontSize_,  fontStyle_,    color(),      richText_,
-                  wrapWidth, alignWidth, pixelsPerUnit, lineSpacing_, Horizontal(alignment_)};
-    if (hasLayout_ && inputs == built_) return layout_;
+                  wrapWidth, alignWidth, pixelsPerUnit, lineSpacing_, alignment};
     const std::vector<TextRun> runs = RichText::Parse(text_, fontSize_, color(), fontStyle_, richText_);
     TextLayoutSettings settings;
     settings.wrapWidth = wrapWidth;

@@ -79,7 +79,6 @@ class Text : public Graphic {
         bool richText = true;
         float wrapWidth = 0, alignWidth = 0, pixelsPerUnit = 0, lineSpacing = 0;
         HorizontalAlignment alignment = HorizontalAlignment::Left;
-        friend bool operator==(const Inputs&, const Inputs&) = default;
     };
     Inputs built_;
     bool hasLayout_ = false;

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -63,22 +64,22 @@ void UISystem::UpdateLayouts() {
     }
 }
 
-std::vector<Graphic*> UISystem::CollectGraphics() {
-    struct Group {
-        int order;
-        std::vector<Graphic*> graphics;
-    };
-    std::vector<Group> groups;
+std::vector<UISystem::CanvasGraphics> UISystem::CollectByCanvas() {
+    std::vector<CanvasGraphics> groups;
     for (Canvas* c : canvases_) {
         if (!c->isActiveAndEnabled() || !(c->isRootCanvas() || c->overrideSorting())) continue;
-        Group group{c->drawOrder(), {}};
+        CanvasGraphics group{c, c->drawOrder(), {}};
         Visit(*c->gameObject(), *c, group.graphics);
         groups.push_back(std::move(group));
     }
     std::stable_sort(groups.begin(), groups.end(),
-                     [](const Group& a, const Group& b) { return a.order < b.order; });
+                     [](const CanvasGraphics& a, const CanvasGraphics& b) { return a.order < b.order; });
+    return groups;
+}
+
+std::vector<Graphic*> UISystem::CollectGraphics() {
     std::vector<Graphic*> all;
-    for (Group& g : groups)
+    for (const CanvasGraphics& g : CollectByCanvas())
         all.insert(all.end(), g.graphics.begin(), g.graphics.end());
     return all;
 }
@@ -86,19 +87,21 @@ std::vector<Graphic*> UISystem::CollectGraphics() {
 const UIDrawList& UISystem::BuildDrawList() {
     builtFrame_ = Time::frameCount();
     UpdateLayouts();
+    RectTransform::FreshLayoutScope fresh;
     drawList_.Clear();
-    for (Graphic* g : CollectGraphics()) {
-        const float opacity = CanvasGroup::AlphaOf(*g->gameObject());
-        if (opacity <= 0) continue;
-        Canvas* canvas = g->canvas();
+    for (const CanvasGraphics& group : CollectByCanvas()) {
         // Glyphs follow the canvas scale only: a punching label must not rasterise a new size
         // every frame.
-        const float pixelsPerUnit = canvas != nullptr ? canvas->rootCanvas()->scaleFactor() : 1.0f;
-        scratch_.Clear();
-        g->PopulateMesh(scratch_, pixelsPerUnit);
-        if (scratch_.empty()) continue;
-        ++drawList_.graphicCount;
-        AddMesh(scratch_, g->transform()->localToWorldMatrix(), opacity);
+        const float pixelsPerUnit = group.canvas->rootCanvas()->scaleFactor();
+        for (Graphic* g : group.graphics) {
+            const float opacity = CanvasGroup::AlphaOf(*g->gameObject());
+            if (opacity <= 0) continue;
+            scratch_.Clear();
+            g->PopulateMesh(scratch_, pixelsPerUnit);
+            if (scratch_.empty()) continue;
+            ++drawList_.graphicCount;
+            AddMesh(scratch_, g->transform()->localToWorldMatrix(), opacity);
+        }
     }
     return drawList_;
 }

@@ -57,6 +57,13 @@ class UISystem : public EngineSystem, public ScreenOverlay {
     const Texture2D* GlyphPageTexture(int page);
 
   private:
+    struct CanvasGraphics {
+        Canvas* canvas;
+        int order;
+        std::vector<Graphic*> graphics;
+    };
+    // The canvases that draw on their own, in draw order, each with its graphics.
+    std::vector<CanvasGraphics> CollectByCanvas();
     void AddMesh(const UIMesh& mesh, const Matrix4x4& toScreen, float opacity);
     void AddSlanted(const UIQuad& quad, const std::array<Vector2, 4>& screen, float opacity,
                     const UITexture& texture);
