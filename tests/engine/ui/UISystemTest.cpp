@@ -122,3 +122,44 @@ TEST_F(Drawing, RadialFillsAreDrawnAsRowsCoveringTheirShare) {
         area += q.rect.width * q.rect.height;
     EXPECT_NEAR(area, 100 * 100 * 0.5f, 100 * 100 * 0.01f);
 }
+
+TEST_F(Drawing, NestedGroupsMultiplyTheirAlphaUnlessOneIgnoresItsParents) {
+    Image* window = MakeImage("window", canvas_->transform(), {0, 0}, {400, 400});
+    Image* card = MakeImage("card", window->transform(), {0, 0}, {200, 200});
+    Image* badge = MakeImage("badge", card->transform(), {0, 0}, {50, 50});
+    window->gameObject()->AddComponent<CanvasGroup>()->setAlpha(0.5f);
+    card->gameObject()->AddComponent<CanvasGroup>()->setAlpha(0.5f);
+    CanvasGroup* own = badge->gameObject()->AddComponent<CanvasGroup>();
+    own->setAlpha(0.8f);
+    Step();
+    ASSERT_EQ(capture_->quads.size(), 3u);
+    EXPECT_FLOAT_EQ(capture_->quads[0].opacity, 0.5f);
+    EXPECT_FLOAT_EQ(capture_->quads[1].opacity, 0.25f);
+    EXPECT_FLOAT_EQ(capture_->quads[2].opacity, 0.2f);
+    own->setIgnoreParentGroups(true);
+    Step();
+    EXPECT_FLOAT_EQ(capture_->quads[2].opacity, 0.8f);
+}
+
+TEST_F(Drawing, ANestedCanvasThatOverridesSortingDrawsInItsOwnTurn) {
+    // A tutorial hand inside the gameplay layer, lifted over the popup canvas.
+    Image* layer = MakeImage("GameplayLayer", canvas_->transform(), {0, 0}, {1080, 1920});
+    Image* hand = MakeImage("hand", layer->transform(), {0, 0}, {100, 100});
+    Canvas* lifted = hand->gameObject()->AddComponent<Canvas>();
+    Canvas* popup = MakeCanvas("Popup", 3);
+    Image* window = MakeImage("window", popup->transform(), {0, 0}, {400, 400});
+    const auto order = [&] {
+        std::vector<Graphic*> graphics = engine_.GetSystem<UISystem>().CollectGraphics();
+        return graphics;
+    };
+    EXPECT_EQ(order(), (std::vector<Graphic*>{layer, hand, window}));
+    lifted->setOverrideSorting(true);
+    lifted->setSortingOrder(5);
+    EXPECT_EQ(order(), (std::vector<Graphic*>{layer, window, hand}));
+    // The nested canvas still lays out inside its parent, scaled with the root.
+    EXPECT_FLOAT_EQ(lifted->scaleFactor(), 0.5f);
+    EXPECT_NEAR(hand->rectTransform()->GetWorldCorners()[0].x, 270 - 25, 1e-3f);
+    // Switching the nested canvas off hides its branch.
+    lifted->setEnabled(false);
+    EXPECT_EQ(order(), (std::vector<Graphic*>{layer, window}));
+}
