@@ -1,0 +1,60 @@
+// The shared stone inventory the drilling machines fill and the selling hub empties: a stored
+// stone count and a capacity that follows the capacity upgrade.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "game/core/FloatScriptableData.h"
+#include "game/core/IntScriptableData.h"
+#include "game/core/Singleton.h"
+
+namespace game {
+
+class Inventory : public Singleton<Inventory> {
+  public:
+    // The preference key of the stone count.
+    static constexpr std::string_view kStoneKey = "StoneInventory";
+
+    // At creation: the capacity from the capacity upgrade's value, then the stone count from the
+    // store (0 when absent), then the label.
+    void Awake() override;
+    // Follows the capacity value while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // count += value; store; refresh the label. Never refuses: callers ask IsEnoughPlace first.
+    void AddStone(int value);
+    // inventoryCapacity >= count + value. A count already above the capacity (after the capacity
+    // went down) fits nothing until it is sold.
+    bool IsEnoughPlace(int value) const;
+    bool IsEmpty() const;
+    // Sells the stones one by one, each for one unit of money through MoneyManager::AddMoney(1,
+    // false, true), refreshing the label after each; then stores the remaining count (0).
+    void SellInventory();
+    // Stores the count under "StoneInventory".
+    void SaveInventory() const;
+    // inventoryCapacity = value truncated toward zero (saturated to the 32-bit range, NaN as 0);
+    // refresh the label.
+    void UpdateCapacityValue(float value);
+
+    // The capacity upgrade's value asset, which the label prints and creation reads. The upgrades
+    // manager owns that asset; until it exists, the watched capacity asset stands in for it (the
+    // scene points both at the same asset).
+    const FloatScriptableData* capacityUpgradeValue() const { return capacityFloatScriptableData.get(); }
+
+    // The current stone count; 0 without a count asset.
+    int stoneCount() const;
+
+    // Scene data.
+    std::shared_ptr<IntScriptableData> stoneIntScriptableData;
+    std::shared_ptr<FloatScriptableData> capacityFloatScriptableData;
+
+    int inventoryCapacity = 0;
+
+  private:
+    bool HasStoneData() const;
+    void RefreshLabel() const;
+};
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#include "game/economy/InventoryCanvasFullAnimation.h"
+
+#include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/gameplay/FastTweenAnimation.h"
+
+namespace game {
+
+namespace {
+engine::Tween& FadeLabel(engine::Text& label, engine::Color to, float seconds) {
+    engine::WeakRef<engine::Text> weak(&label);
+    return engine::Tweens::To<engine::Color>([weak]() { return weak ? weak->color() : engine::Color(); },
+                                             [weak](engine::Color c) {
+                                                 if (weak) weak->setColor(c);
+                                             },
+                                             to, seconds)
+        .SetEase(engine::Ease::OutQuad)
+        .SetTarget(&label);
+}
+}  // namespace
+
+void InventoryCanvasFullAnimation::Awake() {
+    if (engine::Text* label = inventoryText.get()) initialColor = label->color();
+}
+
+void InventoryCanvasFullAnimation::Animate() {
+    if (engine::RectTransform* panel = inventoryRectTransform.get())
+        FastTweenAnimation::BounceAnimation(*panel->transform(), kBounceAmplitude, kBounceSeconds);
+    else
+        engine::Log::Warning("[WARNING] InventoryCanvasFullAnimation has no inventory panel");
+
+    engine::Text* label = inventoryText.get();
+    if (label == nullptr) {
+        engine::Log::Warning("[WARNING] InventoryCanvasFullAnimation has no inventory label");
+        return;
+    }
+    engine::WeakRef<engine::Text> weak(label);
+    const engine::Color back = initialColor;
+    FadeLabel(*label, kFullColor, kFadeSeconds).OnComplete([weak, back]() {
+        if (engine::Text* text = weak.get()) FadeLabel(*text, back, kFadeSeconds);
+    });
+}
+
+}  // namespace game
