@@ -1,0 +1,145 @@
+// Navigation costs on the game's kind of scene: a 120 x 120 ground with a ring mine of unit
+// stone blocks (each facing outward, so most are turned boxes), and a crowd of machines.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavGeometry.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace {
+
+using engine::Vector3;
+
+constexpr float kGround = 120.0f;
+constexpr float kPi = 3.14159265f;
+
+// A ground with `blocks` unit blocks in rings from radius 10 outward (from radius 2 when they
+// would not fit), with the surface that bakes it, not yet baked.
+struct MineScene {
+    explicit MineScene(int blocks) {
+        engine::Time::UseManualClock();
+        engine::GameObject* ground = engine::GameObject::Create("Ground");
+        surface = ground->AddComponent<engine::NavMeshSurface>();
+        surface->setBuildOnStart(false);
+        engine::NavGeometry geometry;
+        geometry.AddQuad({0, 0, 0}, {kGround, kGround});
+        surface->setSourceGeometry(std::move(geometry));
+
+        const float first = blocks > 1500 ? 2.0f : 10.0f;
+        for (float r = first; static_cast<int>(obstacles.size()) < blocks && r < kGround * 0.5f - 1.5f;
+             r += 1.0f) {
+            const int around = static_cast<int>(2 * kPi * r);
+            for (int i = 0; i < around && static_cast<int>(obstacles.size()) < blocks; ++i) {
+                const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(around);
+                engine::GameObject* block = engine::GameObject::Create("Block");
+                block->transform()->SetPositionAndRotation(
+                    {r * std::sin(angle), 0.5f, r * std::cos(angle)},
+                    engine::math::Euler(0, angle * engine::math::kRad2Deg, 0));
+                obstacles.push_back(block->AddComponent<engine::NavMeshObstacle>());
+            }
+        }
+        system = &engine.GetSystem<engine::NavMeshSystem>();
+    }
+
+    engine::Engine engine;
+    engine::NavMeshSurface* surface = nullptr;
+    engine::NavMeshSystem* system = nullptr;
+    std::vector<engine::NavMeshObstacle*> obstacles;
+};
+
+void BM_NavBake(benchmark::State& state) {
+    MineScene scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!scene.surface->BuildNavMesh()) state.SkipWithError("bake failed");
+    }
+    state.counters["obstacles"] = static_cast<double>(scene.obstacles.size());
+    state.counters["tiles"] = scene.system->tileCount();
+    state.counters["polygons"] = scene.system->polygonCount();
+}
+BENCHMARK(BM_NavBake)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_NavObstacleRemove(benchmark::State& state) {
+    MineScene scene(static_cast<int>(state.range(0)));
+    scene.surface->BuildNavMesh();
+    size_t next = 0;
+    for (auto _ : state) {
+        engine::NavMeshObstacle* block = scene.obstacles[next];
+        next = (next + 97) % scene.obstacles.size();
+        block->setEnabled(false);
+        scene.system->UpdateObstacles();
+        state.PauseTiming();
+        block->setEnabled(true);
+        scene.system->UpdateObstacles();
+        state.ResumeTiming();
+    }
+    state.counters["obstacles"] = static_cast<double>(scene.obstacles.size());
+}
+BENCHMARK(BM_NavObstacleRemove)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// 200 machines in two groups of 100 that walk across the mine's outside through each other,
+// turning back at each end, so avoidance always has neighbours to steer around.
+void RunCrowd200(benchmark::State& state, engine::ObstacleAvoidanceType avoidance) {
+    MineScene scene(1000);
+    scene.surface->BuildNavMesh();
+    std::vector<engine::NavMeshAgent*> agents;
+    std::vector<Vector3> ends;
+    for (int i = 0; i < 200; ++i) {
+        const int side = i < 100 ? -1 : 1;
+        const int k = i % 100;
+        const Vector3 start{side * 40.0f + static_cast<float>(k % 10) * 1.3f, 0,
+                            -6.0f + static_cast<float>(k / 10) * 1.3f};
+        engine::GameObject* machine = engine::GameObject::Create("Machine");
+        machine->transform()->setPosition(start);
+        auto* agent = machine->AddComponent<engine::NavMeshAgent>();
+        agent->setRadius(0.4f);
+        agent->setObstacleAvoidanceType(avoidance);
+        agents.push_back(agent);
+        ends.push_back(start);
+        agent->SetDestination({-start.x, 0, start.z});
+    }
+    const float dt = 1.0f / 60.0f;
+    for (int i = 0; i < 120; ++i)
+        scene.system->Step(dt);
+    int frame = 0;
+    for (auto _ : state) {
+        scene.system->Step(dt);
+        if (++frame % 60 == 0) {
+            state.PauseTiming();
+            for (size_t i = 0; i < agents.size(); ++i) {
+                if (agents[i]->remainingDistance() < 2.0f) {
+                    ends[i].x = -ends[i].x;
+                    agents[i]->SetDestination({ends[i].x, 0, ends[i].z});
+                }
+            }
+            state.ResumeTiming();
+        }
+    }
+    float speed = 0;
+    for (auto* agent : agents)
+        speed += glm::length(agent->velocity());
+    state.counters["placed"] = scene.system->placedAgentCount();
+    state.counters["meanSpeed"] = speed / static_cast<float>(agents.size());
+}
+
+// With the agents' default avoidance (HighQuality).
+void BM_CrowdUpdate200(benchmark::State& state) {
+    RunCrowd200(state, engine::NavMeshAgent().obstacleAvoidanceType());
+}
+BENCHMARK(BM_CrowdUpdate200)->Unit(benchmark::kMillisecond);
+
+// The same for each avoidance setting, from none (0) to HighQuality (4).
+void BM_CrowdUpdate200ByAvoidance(benchmark::State& state) {
+    RunCrowd200(state, static_cast<engine::ObstacleAvoidanceType>(state.range(0)));
+}
+BENCHMARK(BM_CrowdUpdate200ByAvoidance)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace
