@@ -515,10 +515,10 @@ std::unique_ptr<GLRenderBackend> GLRenderBackend::Create() {
     state->version = text != nullptr ? reinterpret_cast<const char*>(text) : "unknown";
     state->name = state->es ? "OpenGL ES" : "OpenGL";
     if (!state->Init()) return nullptr;
-    return std::unique_ptr<GLRenderBackend>(new GLRenderBackend(std::move(state)));
+    return std::make_unique<GLRenderBackend>(Key(), std::move(state));
 }
 
-GLRenderBackend::GLRenderBackend(std::unique_ptr<State> state) : state_(std::move(state)) {}
+GLRenderBackend::GLRenderBackend(Key /*key*/, std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 GLRenderBackend::~GLRenderBackend() = default;
 

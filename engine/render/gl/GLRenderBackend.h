@@ -45,9 +45,15 @@ class GLRenderBackend final : public RenderBackend {
     int cachedTextureCount() const;
     int cachedBatchCount() const;
 
-  private:
+    // Only Create can make the key, so only Create builds a backend.
+    class Key {
+        friend class GLRenderBackend;
+        explicit Key() = default;
+    };
     struct State;
-    explicit GLRenderBackend(std::unique_ptr<State> state);
+    GLRenderBackend(Key key, std::unique_ptr<State> state);
+
+  private:
     std::unique_ptr<State> state_;
 };
 
