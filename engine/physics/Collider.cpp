@@ -30,9 +30,9 @@ Vector3 Collider::WorldCenter() const {
     return transform()->TransformPoint(center_);
 }
 
-Bounds Collider::bounds() const {
+AxisAlignedBox Collider::bounds() const {
     const QueryShape shape = QueryShape::From(ComputeWorldShape());
-    return Bounds::FromMinMax(shape.boundsMin, shape.boundsMax);
+    return AxisAlignedBox::FromMinMax(shape.boundsMin, shape.boundsMax);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/physics/Bounds.h"
+#include "engine/physics/AxisAlignedBox.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Transform.h"
@@ -33,7 +33,7 @@ class Collider : public Component, private TransformListener {
     void setCenter(Vector3 center);
 
     // World-space box around the shape at its transform's current pose.
-    Bounds bounds() const;
+    AxisAlignedBox bounds() const;
     // The body this collider moves with: the nearest enabled Rigidbody on its object or an ancestor;
     // null for a collider that stands on its own.
     Rigidbody* attachedRigidbody() const;
@@ -65,6 +65,8 @@ class Collider : public Component, private TransformListener {
     Vector3 center_{0, 0, 0};
     PhysicsWorld* world_ = nullptr;  // set while the collider is in a world
     int slot_ = -1;                  // its record in that world
+    // Once seen moving, a collider counts as a moving one from its next enabling on.
+    bool seenMoving_ = false;
 };
 
 }  // namespace engine

@@ -45,7 +45,7 @@ bool CheckRay(const char* query, Vector3 origin, Vector3 direction, float maxDis
         // Normalise in double so that tiny but valid directions keep their way.
         const glm::dvec3 d(direction);
         const double length = glm::length(d);
-        if (!(length > 1e-12)) {
+        if (!(length > 0)) {
             problem = "the direction is zero";
         } else {
             unitDirection = Vector3(d / length);

@@ -460,6 +460,9 @@ struct PhysicsWorld::Impl {
             body.setCollisionFlags(body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
                                                                 btCollisionObject::CF_STATIC_OBJECT));
             body.setMassProps(rb.mass(), InertiaOf(b, rb.mass()));
+            // The velocity Bullet worked out from a kinematic body's moves is not the body's own.
+            body.setLinearVelocity(ToBt(rb.velocity()));
+            body.setAngularVelocity(ToBt(rb.angularVelocity()));
             body.forceActivationState(ACTIVE_TAG);
             body.setDeactivationTime(0);
         }
@@ -963,6 +966,7 @@ void PhysicsWorld::AddCollider(Collider& collider) {
     r.collider = &collider;
     r.alive = true;
     r.generation = ++w.generations;
+    r.moving = collider.seenMoving_;
     collider.slot_ = slot;
     ++w.liveColliders;
     w.MarkQueryDirty(slot);
@@ -1005,7 +1009,7 @@ void PhysicsWorld::ColliderChanged(Collider& collider) {
 void PhysicsWorld::ColliderMoved(Collider& collider) {
     if (collider.slot_ < 0) return;
     Impl::ColliderRecord& r = impl_->colliders[collider.slot_];
-    if (r.settled) r.moving = true;
+    if (r.settled) r.moving = collider.seenMoving_ = true;
     impl_->MarkQueryDirty(collider.slot_);
     impl_->MarkSimDirty(collider.slot_);
 }

@@ -54,7 +54,8 @@ bool RayCapsule(const QueryShape& s, Vector3 origin, Vector3 dir, float maxDista
     const Vector3 core = geometry::ClosestPointOnSegment(origin, s.capA, s.capB);
     if (math::SqrMagnitude(origin - core) < r * r) return false;  // starts inside
 
-    float best = INFINITY;
+    bool found = false;
+    float best = maxDistance;
     Vector3 bestNormal{0, 0, 0};
     const Vector3 axisVector = s.capB - s.capA;
     const float length = glm::length(axisVector);
@@ -69,9 +70,11 @@ bool RayCapsule(const QueryShape& s, Vector3 origin, Vector3 dir, float maxDista
             const float qc = glm::dot(mPerp, mPerp) - r * r;
             const float discriminant = qb * qb - qa * qc;
             if (discriminant >= 0) {
-                const float t = std::max(0.0f, (-qb - std::sqrt(discriminant)) / qa);
+                // The origin is outside the capsule, so a side it can enter lies ahead or nowhere.
+                const float t = (-qb - std::sqrt(discriminant)) / qa;
                 const float along = glm::dot(m + dir * t, a);
-                if (along >= 0 && along <= length && t <= maxDistance) {
+                if (t >= 0 && along >= 0 && along <= length && t <= maxDistance) {
+                    found = true;
                     best = t;
                     const Vector3 p = origin + dir * t;
                     bestNormal = math::Normalized(p - (s.capA + a * along));
@@ -81,12 +84,13 @@ bool RayCapsule(const QueryShape& s, Vector3 origin, Vector3 dir, float maxDista
     }
     for (const Vector3 cap : {s.capA, s.capB}) {
         float t = 0;
-        if (geometry::RaySphere(origin, dir, cap, r, maxDistance, t) && t < best) {
+        if (geometry::RaySphere(origin, dir, cap, r, best, t) && (!found || t < best)) {
+            found = true;
             best = t;
             bestNormal = math::Normalized(origin + dir * t - cap);
         }
     }
-    if (!(best <= maxDistance)) return false;
+    if (!found) return false;
     distance = best;
     normal = bestNormal;
     return true;
@@ -195,32 +199,8 @@ bool QueryShape::Raycast(Vector3 origin, Vector3 dir, float maxDistance, float& 
     return false;
 }
 
-bool QueryShape::OverlapsSphere(Vector3 centre, float r) const {
-    switch (kind) {
-        case Kind::Box:
-        case Kind::Plane: {
-            const Vector3 rel = centre - center;
-            float sqr = 0;
-            for (int i = 0; i < 3; ++i) {
-                const float o = glm::dot(rel, axes[i]);
-                const float excess = std::fabs(o) - halfExtents[i];
-                if (excess > 0) sqr += excess * excess;
-            }
-            return sqr <= r * r;
-        }
-        case Kind::Sphere: {
-            const float reach = r + radius;
-            return math::SqrMagnitude(centre - center) <= reach * reach;
-        }
-        case Kind::Capsule: {
-            const float reach = r + radius;
-            return math::SqrMagnitude(centre - geometry::ClosestPointOnSegment(centre, capA, capB)) <=
-                   reach * reach;
-        }
-        case Kind::Mesh:
-            return mesh && mesh->OverlapsSphere(glm::conjugate(rotation) * (centre - center), r);
-    }
-    return false;
+bool QueryShape::MeshOverlapsSphere(Vector3 centre, float r) const {
+    return mesh && mesh->OverlapsSphere(glm::conjugate(rotation) * (centre - center), r);
 }
 
 }  // namespace engine

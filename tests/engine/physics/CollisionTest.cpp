@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/PlaneCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+
+using namespace engine;
+using physics_test::PhysicsTest;
+using physics_test::Recorder;
+
+namespace {
+// A ball dropped from 2 m onto a still ground box whose top is at y = 0.
+class Drop : public PhysicsTest {
+  protected:
+    Drop() {
+        ground = Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+        groundCalls = ground->AddComponent<Recorder>();
+        ball = Ball("ball", {0, 2.5f, 0}, 0.5f);
+        body = ball->AddComponent<Rigidbody>();
+        ballCalls = ball->AddComponent<Recorder>();
+    }
+    GameObject* ground;
+    GameObject* ball;
+    Rigidbody* body;
+    Recorder* groundCalls;
+    Recorder* ballCalls;
+};
+}  // namespace
+
+TEST_F(Drop, TheBallLandsAndRestsOnTheGround) {
+    PhysicsStep(150);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(body->velocity().y, 0, 0.05f);
+}
+
+TEST_F(Drop, BothSidesGetOneCollisionEnterWithTheContact) {
+    PhysicsStep(150);
+    ASSERT_EQ(ballCalls->calls, (std::vector<std::string>{"collide:ground"}));
+    ASSERT_EQ(groundCalls->calls, (std::vector<std::string>{"collide:ball"}));
+
+    const Collision& onBall = ballCalls->collisions[0];
+    EXPECT_EQ(onBall.collider, ground->GetComponent<Collider>());
+    EXPECT_EQ(onBall.rigidbody, nullptr);
+    EXPECT_EQ(onBall.gameObject(), ground);
+    // Ground (still) minus ball (falling about 6.3 m/s after 2 m): pointing up.
+    EXPECT_NEAR(onBall.relativeVelocity.y, std::sqrt(2 * 9.81f * 2), 0.4f);
+    ASSERT_FALSE(onBall.contacts.empty());
+    EXPECT_NEAR(onBall.contacts[0].normal.y, 1, 1e-3f) << "the ground's normal, toward the ball";
+    EXPECT_NEAR(onBall.contacts[0].point.y, 0, 0.1f);
+    EXPECT_EQ(onBall.contacts[0].thisCollider, ball->GetComponent<Collider>());
+
+    const Collision& onGround = groundCalls->collisions[0];
+    EXPECT_EQ(onGround.collider, ball->GetComponent<Collider>());
+    EXPECT_EQ(onGround.rigidbody, body);
+    EXPECT_NEAR(onGround.relativeVelocity.y, -std::sqrt(2 * 9.81f * 2), 0.4f);
+    ASSERT_FALSE(onGround.contacts.empty());
+    EXPECT_NEAR(onGround.contacts[0].normal.y, -1, 1e-3f);
+}
+
+TEST_F(Drop, WithCollisionsOffTheBallFallsThrough) {
+    body->setDetectCollisions(false);
+    PhysicsStep(100);
+    EXPECT_LT(ball->transform()->position().y, -5);
+    EXPECT_TRUE(ballCalls->calls.empty());
+}
+
+TEST_F(Drop, AGroundPlaneHoldsItToo) {
+    ground->SetActive(false);
+    auto* plane = GameObject::Create("plane");
+    plane->AddComponent<PlaneCollider>()->setSize({20, 20});
+    PhysicsStep(150);
+    EXPECT_NEAR(ball->transform()->position().y, 0.5f, 0.03f);
+}
+
+TEST_F(PhysicsTest, AStillFieldCostsTheSimulationNothingUntilABodyComesNear) {
+    for (int x = 0; x < 30; ++x) {
+        for (int z = 0; z < 30; ++z)
+            Box("block", {static_cast<float>(x), 0.5f, static_cast<float>(z)});
+    }
+    PhysicsStep(3);
+    PhysicsWorld& world = PhysicsWorld::Current();
+    EXPECT_EQ(world.colliderCount(), 900);
+    EXPECT_EQ(world.simulatedObjectCount(), 0) << "no body is near, nothing is simulated";
+
+    GameObject* ball = Ball("ball", {10, 3, 10}, 0.4f);
+    ball->AddComponent<Rigidbody>();
+    PhysicsStep(100);
+    EXPECT_NEAR(ball->transform()->position().y, 1.4f, 0.05f) << "it lands on the blocks";
+    EXPECT_LE(world.simulatedObjectCount(), 1 + 9) << "only the blocks under it are simulated";
+
+    ball->SetActive(false);
+    PhysicsStep(60);
+    EXPECT_EQ(world.simulatedObjectCount(), 0) << "they leave the simulation once the body is gone";
+}
