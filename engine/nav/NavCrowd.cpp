@@ -12,8 +12,8 @@ namespace engine {
 
 namespace {
 
-// Avoidance presets from cheapest to finest: sample rings around the desired velocity. The
-// finest costs about three times the cheapest per agent.
+// Avoidance presets from cheapest to finest: how many directions, rings and refinements of
+// candidate velocities are sampled around the desired one each step.
 constexpr unsigned char kAvoidanceSamples[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
 
 dtCrowdAgentParams ToParams(const NavCrowd::Member& m) {

@@ -29,7 +29,7 @@ struct NavMeshBuildSettings {
     // How far a simplified border may stray from the voxel outline, in voxels.
     float maxSimplificationError = 1.3f;
     // Carved obstacle slots: at least this many, and always room for the obstacles present at the
-    // bake and a quarter more (at least 64). Every obstacle change walks all the slots, so they
+    // bake and an eighth more (at least 64). Every obstacle change walks all the slots, so they
     // are not made larger than that; the mesh is rebuilt with twice the slots when the scene
     // outgrows them. [Limit: <= 65535]
     int obstacleCapacity = 0;

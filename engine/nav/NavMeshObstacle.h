@@ -1,6 +1,7 @@
 // A box that agents walk around: while enabled and carving, it is cut out of the navigation mesh
 // (grown by the agent radius); disabling or destroying it gives the space back. Changes reach the
-// mesh in the next navigation step, which rebuilds only the tiles the box touches.
+// mesh in the next navigation step, which rebuilds only the tiles the box touches (the disable
+// call of a destroyed obstacle comes at the end of its frame, so its space opens a frame later).
 //
 // The box turns with its transform about the vertical axis; a tilted box carves the upright box
 // around it. A moving obstacle is carved again once it has moved more than carvingMoveThreshold.
@@ -17,7 +18,7 @@ namespace engine {
 
 class NavMeshSystem;
 
-class NavMeshObstacle : public Component, public TransformListener {
+class NavMeshObstacle : public Component, private TransformListener {
   public:
     // The box, in the transform's local space (scaled with it).
     Vector3 center() const { return center_; }
@@ -37,10 +38,10 @@ class NavMeshObstacle : public Component, public TransformListener {
 
     void OnEnable() override;
     void OnDisable() override;
-    void OnTransformMoved(Transform& transform) override;
 
   private:
     friend class NavMeshSystem;
+    void OnTransformMoved(Transform& transform) override;
     void Changed(bool reshaped);
 
     Vector3 center_{0, 0, 0};

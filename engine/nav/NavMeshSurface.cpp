@@ -2,10 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshSystem.h"
-#if QS_NAV_HAS_PHYSICS
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
-#endif
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -16,7 +14,6 @@ void NavMeshSurface::setSourceGeometry(NavGeometry geometry) {
 
 NavGeometry NavMeshSurface::CollectGeometry() const {
     NavGeometry geometry;
-#if QS_NAV_HAS_PHYSICS
     PhysicsWorld* world = Engine::Current().FindSystem<PhysicsWorld>();
     if (world == nullptr) return geometry;
     std::vector<Vector3> vertices;
@@ -28,7 +25,6 @@ NavGeometry NavMeshSurface::CollectGeometry() const {
         collider->AppendWorldTriangles(vertices, indices);
         geometry.AddTriangles(vertices, indices);
     }
-#endif
     return geometry;
 }
 

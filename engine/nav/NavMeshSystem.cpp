@@ -103,30 +103,12 @@ void NavMeshSystem::setMaxSubStep(float seconds) {
 
 bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
                          const void* owner) {
-    // The crowd reads the mesh about to be replaced: let go of both first.
-    for (NavMeshAgent* a : agents_) {
-        a->crowdIndex_ = -1;
-        a->destinationSubmitted_ = false;
-    }
-    byCrowdIndex_.clear();
-    crowd_ = std::make_unique<NavCrowd>();
+    // The crowd reads the mesh about to be replaced: let go of it first.
+    const int crowdCapacity = DropCrowd();
     orphanedCarvings_.clear();
-    for (NavMeshObstacle* o : obstacles_) {
-        o->carvedIds_.clear();
-        o->queueIndex_ = -1;
-        o->reshaped_ = false;
-    }
-    obstacleQueue_.clear();
-
     std::vector<ObstacleBox> boxes;
     std::vector<NavMeshObstacle*> carving;
-    for (NavMeshObstacle* o : obstacles_) {
-        if (!o->carving_) continue;
-        const ObstacleBox box = ShapeOf(*o, settings);
-        if (!Carvable(box)) continue;
-        boxes.push_back(box);
-        carving.push_back(o);
-    }
+    GatherCarving(settings, boxes, carving);
 
     ++meshVersion_;
     owner_ = nullptr;
@@ -140,6 +122,41 @@ bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavMeshBuildSettings
         Log::Warning("[WARNING] The navigation bake left out " + std::to_string(mesh_->skippedTriangles()) +
                      " triangles with an index outside their vertices or a vertex that is not finite.");
     }
+    KeepCarvings(carving, boxes, ids);
+    owner_ = owner;
+    RebuildCrowd(crowdCapacity, 0);
+    return true;
+}
+
+int NavMeshSystem::DropCrowd() {
+    for (NavMeshAgent* a : agents_) {
+        a->crowdIndex_ = -1;
+        a->destinationSubmitted_ = false;
+    }
+    const int capacity = crowd_->capacity();
+    crowd_ = std::make_unique<NavCrowd>();
+    return capacity;
+}
+
+void NavMeshSystem::GatherCarving(const NavMeshBuildSettings& settings, std::vector<ObstacleBox>& boxes,
+                                  std::vector<NavMeshObstacle*>& carving) {
+    for (NavMeshObstacle* o : obstacleQueue_)
+        o->queueIndex_ = -1;
+    obstacleQueue_.clear();
+    for (NavMeshObstacle* o : obstacles_) {
+        o->carvedIds_.clear();
+        o->reshaped_ = false;
+        if (!o->carving_) continue;
+        const ObstacleBox box = ShapeOf(*o, settings);
+        if (!Carvable(box)) continue;
+        boxes.push_back(box);
+        carving.push_back(o);
+    }
+}
+
+void NavMeshSystem::KeepCarvings(const std::vector<NavMeshObstacle*>& carving,
+                                 const std::vector<ObstacleBox>& boxes,
+                                 std::vector<std::vector<uint32_t>>& ids) {
     for (size_t i = 0; i < carving.size(); ++i) {
         NavMeshObstacle& o = *carving[i];
         o.carvedIds_ = std::move(ids[i]);
@@ -147,23 +164,15 @@ bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavMeshBuildSettings
         o.carvedHalfExtents_ = boxes[i].halfExtents;
         o.carvedYaw_ = boxes[i].yawDegrees;
     }
-    owner_ = owner;
-    RebuildCrowd(kInitialCrowdCapacity, 0);
-    return true;
 }
 
 void NavMeshSystem::Clear(const void* owner) {
     if (owner != nullptr && owner != owner_) return;
-    for (NavMeshAgent* a : agents_) {
-        a->crowdIndex_ = -1;
-        a->destinationSubmitted_ = false;
-    }
-    byCrowdIndex_.clear();
-    crowd_ = std::make_unique<NavCrowd>();
-    for (NavMeshObstacle* o : obstacles_) {
+    DropCrowd();
+    for (NavMeshObstacle* o : obstacles_)
         o->carvedIds_.clear();
+    for (NavMeshObstacle* o : obstacleQueue_)
         o->queueIndex_ = -1;
-    }
     obstacleQueue_.clear();
     orphanedCarvings_.clear();
     mesh_ = std::make_unique<TileCacheMesh>();
@@ -342,11 +351,9 @@ void NavMeshSystem::RebuildCrowd(int capacity, float maxRadius) {
     for (const NavMeshAgent* a : agents_)
         radius = std::max(radius, a->radius_);
     capacity = std::max({capacity, kInitialCrowdCapacity, static_cast<int>(agents_.size())});
-    byCrowdIndex_.assign(static_cast<size_t>(capacity), nullptr);
     if (!crowd_->Init(*mesh_, capacity, radius)) {
         Log::Error("[ERROR] The navigation crowd could not be made for " + std::to_string(capacity) +
                    " agents.");
-        byCrowdIndex_.clear();
         return;
     }
     crowdMeshVersion_ = meshVersion_;
@@ -383,7 +390,6 @@ bool NavMeshSystem::JoinCrowd(NavMeshAgent& a, uint32_t ref, Vector3 point) {
         return a.crowdIndex_ >= 0;
     }
     crowd_->Teleport(index, ref, point);
-    byCrowdIndex_[static_cast<size_t>(index)] = &a;
     a.crowdIndex_ = index;
     a.warnedOffMesh_ = false;
     a.appliedSpeed_ = m.speed;
@@ -399,7 +405,6 @@ bool NavMeshSystem::JoinCrowd(NavMeshAgent& a, uint32_t ref, Vector3 point) {
 void NavMeshSystem::LeaveCrowd(NavMeshAgent& a) {
     if (a.crowdIndex_ < 0) return;
     crowd_->Remove(a.crowdIndex_);
-    if (static_cast<size_t>(a.crowdIndex_) < byCrowdIndex_.size()) byCrowdIndex_[a.crowdIndex_] = nullptr;
     a.crowdIndex_ = -1;
     a.destinationSubmitted_ = false;
 }
@@ -631,26 +636,12 @@ void NavMeshSystem::UpdateObstacles() {
 }
 
 bool NavMeshSystem::RecarveAll(int capacity) {
+    // A new tile cache means a new mesh under the crowd.
+    const int crowdCapacity = DropCrowd();
     orphanedCarvings_.clear();
-    for (NavMeshObstacle* o : obstacleQueue_)
-        o->queueIndex_ = -1;
-    obstacleQueue_.clear();
     std::vector<ObstacleBox> boxes;
     std::vector<NavMeshObstacle*> carving;
-    for (NavMeshObstacle* o : obstacles_) {
-        o->carvedIds_.clear();
-        o->reshaped_ = false;
-        if (!o->carving_) continue;
-        const ObstacleBox box = ShapeOf(*o, mesh_->settings());
-        if (!Carvable(box)) continue;
-        boxes.push_back(box);
-        carving.push_back(o);
-    }
-    for (NavMeshAgent* a : agents_) {
-        a->crowdIndex_ = -1;
-        a->destinationSubmitted_ = false;
-    }
-    crowd_ = std::make_unique<NavCrowd>();
+    GatherCarving(mesh_->settings(), boxes, carving);
     ++meshVersion_;
     std::vector<TileCacheMesh::ObstacleIds> ids;
     std::string error;
@@ -659,20 +650,21 @@ bool NavMeshSystem::RecarveAll(int capacity) {
         Clear();
         return false;
     }
-    for (size_t i = 0; i < carving.size(); ++i) {
-        carving[i]->carvedIds_ = std::move(ids[i]);
-        carving[i]->carvedCenter_ = boxes[i].center;
-        carving[i]->carvedHalfExtents_ = boxes[i].halfExtents;
-        carving[i]->carvedYaw_ = boxes[i].yawDegrees;
-    }
-    RebuildCrowd(static_cast<int>(byCrowdIndex_.size()), 0);
+    KeepCarvings(carving, boxes, ids);
+    RebuildCrowd(crowdCapacity, 0);
     return true;
 }
 
 void NavMeshSystem::ReplanAfterChange(bool opened) {
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0 || !a->hasDestination_ || !a->destinationSubmitted_) continue;
-        if (crowd_->target(a->crowdIndex_) != NavCrowd::Target::Valid) continue;
+        const NavCrowd::Target target = crowd_->target(a->crowdIndex_);
+        if (target == NavCrowd::Target::Failed) {
+            // No path was found before; an opening may make one.
+            if (opened) SubmitDestination(*a, true);
+            continue;
+        }
+        if (target != NavCrowd::Target::Valid) continue;
         bool replan = !crowd_->PathIntact(a->crowdIndex_);
         // An opening may let an agent held short reach its real destination.
         if (opened && !replan)

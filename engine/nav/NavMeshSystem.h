@@ -12,6 +12,7 @@
 //   4. Each agent's transform takes its new position and turns toward its velocity.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -103,7 +104,15 @@ class NavMeshSystem : public EngineSystem {
     void ObstacleChanged(NavMeshObstacle& obstacle);
     void Unqueue(NavMeshObstacle& obstacle);
     ObstacleBox ShapeOf(const NavMeshObstacle& obstacle, const NavMeshBuildSettings& settings) const;
+    // Rebuilds the mesh with `capacity` obstacle slots, every obstacle cut in again.
     bool RecarveAll(int capacity);
+    // Takes every agent out of the crowd and drops it; returns its capacity.
+    int DropCrowd();
+    // The boxes of every carving obstacle, forgetting what was carved before.
+    void GatherCarving(const NavMeshBuildSettings& settings, std::vector<ObstacleBox>& boxes,
+                       std::vector<NavMeshObstacle*>& carving);
+    void KeepCarvings(const std::vector<NavMeshObstacle*>& carving, const std::vector<ObstacleBox>& boxes,
+                      std::vector<std::vector<uint32_t>>& ids);
     // After the mesh changed: agents whose paths cross a rebuilt tile plan again; when it
     // `opened`, so do those held short of their destination.
     void ReplanAfterChange(bool opened);
@@ -116,7 +125,6 @@ class NavMeshSystem : public EngineSystem {
     float maxSubStep_ = 1.0f / 30.0f;
 
     std::vector<NavMeshAgent*> agents_;
-    std::vector<NavMeshAgent*> byCrowdIndex_;
     std::vector<NavMeshObstacle*> obstacles_;
     std::vector<NavMeshObstacle*> obstacleQueue_;
     // Pieces of obstacles that went away, still cut into the mesh.

@@ -264,11 +264,11 @@ bool TileCacheMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings
 
 bool TileCacheMesh::Rebuild(int obstacleCapacity, const std::vector<ObstacleBox>& boxes,
                             std::vector<ObstacleIds>& ids, std::string& error) {
-    // Room for every box at hand and a quarter more (at least 64) to come.
+    // Room for every box at hand and an eighth more (at least 64) to come.
     size_t pieces = 0;
     for (const ObstacleBox& box : boxes)
         pieces += Pieces(box).size();
-    const size_t wanted = pieces + std::max<size_t>(pieces / 4, 64);
+    const size_t wanted = pieces + std::max<size_t>(pieces / 8, 64);
     const int capacity = static_cast<int>(std::min<size_t>(
         std::max(wanted, static_cast<size_t>(std::max(obstacleCapacity, 0))), kMaxObstacleSlots));
     if (!CreateCaches(capacity, error)) return false;
@@ -291,13 +291,30 @@ bool TileCacheMesh::CarveAll(const std::vector<ObstacleBox>& boxes, std::vector<
     // With no mesh tiles built yet, the tile cache only has to learn which tiles each obstacle
     // touches; tiles are built once, with all their obstacles, when this returns.
     parts_->codec.setRefuseDecompression(true);
+    // Pieces touching the same tiles go together, so each batch of requests touches few tiles:
+    // every tile a batch touches costs the tile cache a walk over all its obstacle slots.
+    struct Entry {
+        size_t box;
+        Piece piece;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(boxes.size());
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (const ObstacleBox& piece : Pieces(boxes[i]))
+            entries.push_back({i, Prepare(piece)});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.piece.touched < b.piece.touched; });
     bool ok = true;
-    for (size_t i = 0; i < boxes.size() && ok; ++i) {
-        if (!AddObstacle(boxes[i], ids[i])) {
+    for (const Entry& e : entries) {
+        uint32_t ref = 0;
+        if (!AddPiece(e.piece, ref)) {
             error =
                 "the obstacles outnumber the tile cache's " + std::to_string(obstacleCapacity_) + " slots";
             ok = false;
+            break;
         }
+        ids[e.box].push_back(ref);
     }
     Flush();
     parts_->codec.setRefuseDecompression(false);
@@ -346,48 +363,59 @@ void TileCacheMesh::ReserveRequest(const uint32_t* touched, int touchedCount) {
     ++pendingRequests_;
 }
 
+TileCacheMesh::Piece TileCacheMesh::Prepare(const ObstacleBox& box) const {
+    Piece p;
+    p.box = box;
+    const float yawAbs = std::fmod(std::fabs(box.yawDegrees), 180.0f);
+    const bool square = yawAbs < 0.01f || yawAbs > 179.99f;
+    const bool quarter = std::fabs(yawAbs - 90.0f) < 0.01f;
+    p.axisAligned = square || quarter;
+    p.half = box.halfExtents;
+    if (quarter) std::swap(p.half.x, p.half.z);
+    // The bounds the tile cache itself gives the obstacle, to find the tiles it will touch.
+    const float r = 1.41f * std::max(p.half.x, p.half.z);
+    const Vector3 reach = p.axisAligned ? p.half : Vector3{r, p.half.y, r};
+    const Vector3 lo = box.center - reach;
+    const Vector3 hi = box.center + reach;
+    p.bmin = {lo.x, lo.y, lo.z};
+    p.bmax = {hi.x, hi.y, hi.z};
+    dtCompressedTileRef touched[32];
+    int count = 0;
+    tileCache_->queryTiles(p.bmin.data(), p.bmax.data(), touched, &count, 32);
+    p.touchedCount = std::min(count, DT_MAX_TOUCHED_TILES);
+    std::sort(touched, touched + p.touchedCount);
+    p.touched.fill(0xffffffffu);
+    std::copy(touched, touched + p.touchedCount, p.touched.begin());
+    return p;
+}
+
+bool TileCacheMesh::AddPiece(const Piece& p, uint32_t& ref) {
+    auto request = [&] {
+        ReserveRequest(p.touched.data(), p.touchedCount);
+        dtObstacleRef made = 0;
+        const dtStatus status = p.axisAligned
+                                    ? tileCache_->addBoxObstacle(p.bmin.data(), p.bmax.data(), &made)
+                                    : tileCache_->addBoxObstacle(&p.box.center.x, &p.half.x,
+                                                                 p.box.yawDegrees * math::kDeg2Rad, &made);
+        if (dtStatusFailed(status)) --pendingRequests_;
+        ref = made;
+        return status;
+    };
+    dtStatus status = request();
+    if (dtStatusFailed(status) && (status & DT_OUT_OF_MEMORY) != 0) {
+        // Slots of removed obstacles come back once their tiles are rebuilt.
+        Flush();
+        status = request();
+    }
+    return dtStatusSucceed(status);
+}
+
 bool TileCacheMesh::AddObstacle(const ObstacleBox& box, ObstacleIds& ids) {
     ids.clear();
     if (!tileCache_) return false;
     for (const ObstacleBox& piece : Pieces(box)) {
-        const float yawAbs = std::fmod(std::fabs(piece.yawDegrees), 180.0f);
-        const bool square = yawAbs < 0.01f || yawAbs > 179.99f;
-        const bool quarter = std::fabs(yawAbs - 90.0f) < 0.01f;
-        Vector3 half = piece.halfExtents;
-        if (quarter) std::swap(half.x, half.z);
-        // The bounds the tile cache itself gives the obstacle, to find the tiles it will touch.
-        const float r = 1.41f * std::max(half.x, half.z);
-        const Vector3 reach = (square || quarter) ? half : Vector3{r, half.y, r};
-        const Vector3 lo = piece.center - reach;
-        const Vector3 hi = piece.center + reach;
-        float bmin[3] = {lo.x, lo.y, lo.z};
-        float bmax[3] = {hi.x, hi.y, hi.z};
-        dtCompressedTileRef touched[32];
-        int touchedCount = 0;
-        tileCache_->queryTiles(bmin, bmax, touched, &touchedCount, 32);
-        ReserveRequest(touched, std::min(touchedCount, DT_MAX_TOUCHED_TILES));
-
-        dtObstacleRef ref = 0;
-        dtStatus status;
-        if (square || quarter) {
-            status = tileCache_->addBoxObstacle(bmin, bmax, &ref);
-        } else {
-            status =
-                tileCache_->addBoxObstacle(&piece.center.x, &half.x, piece.yawDegrees * math::kDeg2Rad, &ref);
-        }
-        if (dtStatusFailed(status) && (status & DT_OUT_OF_MEMORY) != 0) {
-            // Slots of removed obstacles come back once their tiles are rebuilt.
-            Flush();
-            ReserveRequest(touched, std::min(touchedCount, DT_MAX_TOUCHED_TILES));
-            if (square || quarter) {
-                status = tileCache_->addBoxObstacle(bmin, bmax, &ref);
-            } else {
-                status = tileCache_->addBoxObstacle(&piece.center.x, &half.x,
-                                                    piece.yawDegrees * math::kDeg2Rad, &ref);
-            }
-        }
-        if (dtStatusFailed(status)) {
-            --pendingRequests_;
+        uint32_t ref = 0;
+        if (!AddPiece(Prepare(piece), ref)) {
             RemoveObstacle(ids);
             ids.clear();
             return false;

@@ -3,6 +3,7 @@
 // the game ask of it. Internal to the navigation module; Detour stays out of this header.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,7 +98,20 @@ class TileCacheMesh {
     std::vector<ObstacleBox> Pieces(const ObstacleBox& box) const;
     // Adds the pieces of every box; while `baking`, no tile is rebuilt.
     bool CarveAll(const std::vector<ObstacleBox>& boxes, std::vector<ObstacleIds>& ids, std::string& error);
-    // Tiles the next request would touch; makes room in the tile cache's queues first.
+    // A piece ready to hand to the tile cache, with the tiles it will touch (sorted, unused
+    // entries last).
+    struct Piece {
+        ObstacleBox box;
+        bool axisAligned = true;
+        Vector3 half{0, 0, 0};
+        std::array<float, 3> bmin{};
+        std::array<float, 3> bmax{};
+        std::array<uint32_t, 8> touched{};
+        int touchedCount = 0;
+    };
+    Piece Prepare(const ObstacleBox& box) const;
+    bool AddPiece(const Piece& piece, uint32_t& ref);
+    // Makes room in the tile cache's queues for a request touching these tiles.
     void ReserveRequest(const uint32_t* touched, int touchedCount);
 
     NavMeshBuildSettings settings_;

@@ -21,6 +21,8 @@ using engine::Vector3;
 
 constexpr float kGround = 120.0f;
 constexpr float kPi = 3.14159265f;
+// The most blocks the ring generator fits on the ground, leaving a walkable rim.
+constexpr int kGroundFull = 13642;
 
 // A ground with `blocks` unit blocks in rings from radius 10 outward (from radius 2 when they
 // would not fit), with the surface that bakes it, not yet baked.
@@ -34,16 +36,19 @@ struct MineScene {
         geometry.AddQuad({0, 0, 0}, {kGround, kGround});
         surface->setSourceGeometry(std::move(geometry));
 
+        // Rings outward from the centre; past the ground's inscribed circle they are clipped to
+        // the ground, so the largest mine covers all of it but a walkable rim.
         const float first = blocks > 1500 ? 2.0f : 10.0f;
-        for (float r = first; static_cast<int>(obstacles.size()) < blocks && r < kGround * 0.5f - 1.5f;
-             r += 1.0f) {
+        const float limit = kGround * 0.5f - 1.5f;
+        for (float r = first; static_cast<int>(obstacles.size()) < blocks && r < limit * 1.42f; r += 1.0f) {
             const int around = static_cast<int>(2 * kPi * r);
             for (int i = 0; i < around && static_cast<int>(obstacles.size()) < blocks; ++i) {
                 const float angle = 2 * kPi * static_cast<float>(i) / static_cast<float>(around);
+                const Vector3 at{r * std::sin(angle), 0.5f, r * std::cos(angle)};
+                if (std::fabs(at.x) > limit || std::fabs(at.z) > limit) continue;
                 engine::GameObject* block = engine::GameObject::Create("Block");
                 block->transform()->SetPositionAndRotation(
-                    {r * std::sin(angle), 0.5f, r * std::cos(angle)},
-                    engine::math::Euler(0, angle * engine::math::kRad2Deg, 0));
+                    at, engine::math::Euler(0, angle * engine::math::kRad2Deg, 0));
                 obstacles.push_back(block->AddComponent<engine::NavMeshObstacle>());
             }
         }
@@ -58,6 +63,8 @@ struct MineScene {
 
 void BM_NavBake(benchmark::State& state) {
     MineScene scene(static_cast<int>(state.range(0)));
+    if (static_cast<int>(scene.obstacles.size()) != state.range(0))
+        state.SkipWithError("the ground holds fewer blocks");
     for (auto _ : state) {
         if (!scene.surface->BuildNavMesh()) state.SkipWithError("bake failed");
     }
@@ -65,7 +72,7 @@ void BM_NavBake(benchmark::State& state) {
     state.counters["tiles"] = scene.system->tileCount();
     state.counters["polygons"] = scene.system->polygonCount();
 }
-BENCHMARK(BM_NavBake)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NavBake)->Arg(1000)->Arg(kGroundFull)->Unit(benchmark::kMillisecond);
 
 void BM_NavObstacleRemove(benchmark::State& state) {
     MineScene scene(static_cast<int>(state.range(0)));
@@ -83,7 +90,7 @@ void BM_NavObstacleRemove(benchmark::State& state) {
     }
     state.counters["obstacles"] = static_cast<double>(scene.obstacles.size());
 }
-BENCHMARK(BM_NavObstacleRemove)->Arg(1000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NavObstacleRemove)->Arg(1000)->Arg(kGroundFull)->Unit(benchmark::kMicrosecond);
 
 // 200 machines in two groups of 100 that walk across the mine's outside through each other,
 // turning back at each end, so avoidance always has neighbours to steer around.

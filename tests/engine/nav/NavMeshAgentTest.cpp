@@ -464,3 +464,23 @@ TEST_F(NavMeshAgentTest, ADisabledAgentLeavesTheCrowdAndRefusesDestinations) {
     ASSERT_TRUE(agent->SetDestination({5, 0, 0}));
     EXPECT_GT(RunUntil([&] { return Near(agent, {5, 0, 0}, 0.2f); }, 5.0f), 0);
 }
+
+TEST_F(NavMeshAgentTest, AgentsWalkInScaledTime) {
+    MakeGround();
+    NavMeshAgent* agent = MakeAgent({-10, 0, 0});
+    ASSERT_TRUE(agent->SetDestination({10, 0, 0}));
+    Step(30);
+    const Vector3 before = agent->transform()->position();
+    Time::setTimeScale(0);
+    Step(60);
+    EXPECT_EQ(agent->transform()->position(), before) << "a time scale of 0 holds the crowd";
+    MakeBox({0, 0, 0}, {2, 1, 2});
+    Step(1);
+    EXPECT_FALSE(Walkable({0, 0, 0})) << "obstacles still reach the mesh";
+    Time::setTimeScale(2);
+    const float took = RunUntil([&] { return Near(agent, {10, 0, 0}, 0.2f); }, 10.0f);
+    Time::setTimeScale(1);
+    ASSERT_GT(took, 0);
+    // About 19 units at 3.5 per second of game time, run twice as fast.
+    EXPECT_LT(took, 19.0f / 3.5f / 2.0f + 0.6f);
+}

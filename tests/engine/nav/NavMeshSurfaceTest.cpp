@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PlaneCollider.h"
 #include "tests/engine/nav/NavTestScene.h"
 
 using namespace engine;
@@ -167,4 +170,58 @@ TEST_F(NavMeshSurfaceTest, BrokenTrianglesAreLeftOutOfAGoodBake) {
     EXPECT_EQ(log.Count("[WARNING]"), 1);
     EXPECT_TRUE(log.Contains("left out 2 triangles"));
     EXPECT_TRUE(Walkable({0, 0, 0}));
+}
+
+namespace {
+
+template <class C>
+C* MakeCollider(const std::string& name, Vector3 position, int layer) {
+    GameObject* object = GameObject::Create(name);
+    object->transform()->setPosition(position);
+    object->setLayer(layer);
+    return object->AddComponent<C>();
+}
+
+}  // namespace
+
+TEST_F(NavMeshSurfaceTest, ItBakesTheSolidCollidersOnItsLayersAtSceneStart) {
+    constexpr int kMachines = 9;
+    // The ground: a 40 x 40 slab whose top is at 0.
+    MakeCollider<BoxCollider>("Ground", {0, -0.5f, 0}, 0)->setSize({40, 1, 40});
+    // A stage on a walkable layer, a crate on the machines' layer, and a trigger area.
+    MakeCollider<BoxCollider>("Stage", {-10, 0.5f, -10}, 0)->setSize({6, 1, 6});
+    MakeCollider<BoxCollider>("Crate", {10, 1.5f, 10}, kMachines)->setSize({4, 3, 4});
+    auto* area = MakeCollider<BoxCollider>("SellingArea", {10, 2.5f, -10}, 0);
+    area->setSize({6, 5, 6});
+    area->setIsTrigger(true);
+    // A plane on another walkable layer, high up.
+    MakeCollider<PlaneCollider>("Roof", {0, 8, 10}, 3)->setSize({8, 8});
+
+    NavMeshSurface* surface = GameObject::Create("Navigation")->AddComponent<NavMeshSurface>();
+    surface->setLayerMask(~LayerMask::MaskOf(kMachines));
+    EXPECT_FALSE(nav().hasNavMesh());
+    Step(1);
+    ASSERT_TRUE(surface->hasData());
+
+    NavMeshHit hit;
+    EXPECT_TRUE(Walkable({0, 0, 0}));
+    ASSERT_TRUE(NavMesh::SamplePosition({-10, 1, -10}, hit, 0.3f)) << "the top of the stage";
+    EXPECT_NEAR(hit.position.y, 1.0f, 0.15f);
+    ASSERT_TRUE(NavMesh::SamplePosition({0, 8, 10}, hit, 0.3f)) << "the roof";
+    EXPECT_NEAR(hit.position.y, 8.0f, 0.15f);
+    EXPECT_FALSE(NavMesh::SamplePosition({10, 3, 10}, hit, 0.5f)) << "the crate is not on a walkable layer";
+    EXPECT_TRUE(Walkable({10, 0, 10})) << "so the ground under it stays walkable";
+    EXPECT_FALSE(NavMesh::SamplePosition({10, 5, -10}, hit, 0.5f)) << "a trigger area is not walked on";
+    EXPECT_TRUE(Walkable({10, 0, -10}));
+}
+
+TEST_F(NavMeshSurfaceTest, ASurfaceWithNoCollidersOnItsLayersBakesNothing) {
+    MakeCollider<BoxCollider>("Crate", {0, 0.5f, 0}, 9)->setSize({4, 1, 4});
+    NavMeshSurface* surface = GameObject::Create("Navigation")->AddComponent<NavMeshSurface>();
+    surface->setLayerMask(LayerMask::MaskOf(2));
+    LogCapture log;
+    Step(1);
+    EXPECT_FALSE(nav().hasNavMesh());
+    EXPECT_EQ(log.Count("[WARNING]"), 1);
+    EXPECT_TRUE(log.Contains("no walkable colliders"));
 }
