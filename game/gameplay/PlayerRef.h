@@ -1,0 +1,15 @@
+// A data asset that points at the avatar, for assets that need to reach it; the reference reads
+// as empty once the avatar's scene is gone.
+#pragma once
+
+#include "engine/core/WeakRef.h"
+#include "game/gameplay/Player.h"
+
+namespace game {
+
+class PlayerRef {
+  public:
+    engine::WeakRef<Player> player;
+};
+
+}  // namespace game
