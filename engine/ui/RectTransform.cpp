@@ -41,10 +41,16 @@ Vector2 RectTransform::AnchorReference(const Rect& parent) const {
 
 void RectTransform::Sync() {
     if (drivenByCanvas_) return;
+    // A new rectangle sits at its anchors (anchored position 0), wherever its Transform was
+    // made, as in other toolkits; changing its anchors first must not move it off them.
+    if (!bound_) {
+        Apply();
+        return;
+    }
     const Vector3 local = transform()->localPosition();
     const Vector2 xy{local.x, local.y};
-    if (bound_ && xy == applied_) return;
-    // First use, or someone moved the Transform directly: the position stands, the anchored
+    if (xy == applied_) return;
+    // Someone moved the Transform directly (a tween, say): the position stands, the anchored
     // position follows from it.
     anchoredPosition_ = xy - AnchorReference(ParentRect());
     applied_ = xy;

@@ -127,6 +127,24 @@ TEST_F(Layout, StretchedParentsResizeTheirChildrenAndOffsetsFollow) {
     EXPECT_FLOAT_EQ(fill->rect().height, 50);
 }
 
+TEST_F(Layout, ANewRectangleSitsOnItsAnchorsWhateverItsParentsPivot) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* panel = MakeRect("panel", canvas->transform(), {0, 0}, {300, 100}, {0, 1}, {0, 1});
+    // A label made the way a scene builder makes one: anchors first, no position ever set.
+    GameObject* label = GameObject::Create("label", panel->transform());
+    RectTransform* rect = RectTransform::Require(*label);
+    rect->setAnchorMin({0, 0});
+    rect->setAnchorMax({1, 1});
+    rect->setSizeDelta({0, 0});
+    EXPECT_EQ(rect->anchoredPosition(), Vector2(0, 0));
+    const auto panelCorners = panel->GetWorldCorners();
+    const auto labelCorners = rect->GetWorldCorners();
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(labelCorners[i].x, panelCorners[i].x, 1e-3f) << i;
+        EXPECT_NEAR(labelCorners[i].y, panelCorners[i].y, 1e-3f) << i;
+    }
+}
+
 TEST_F(Layout, DirectTransformMovesBecomeTheAnchoredPosition) {
     Canvas* canvas = MakeCanvas();
     RectTransform* handle = MakeRect("handle", canvas->transform(), {0, 0}, {50, 50}, {0, 0}, {0.5f, 0.5f});
