@@ -6,9 +6,10 @@
 //
 // Triggers: a trigger collider reports each other collider that overlaps it, when at least one of the
 // two moves: it has a body, or its transform has moved since the physics step after it was enabled
-// (two still colliders never meet). A collider that is disabled, deactivated or destroyed while
-// inside raises no exit, on either side. Collision enters need a dynamic (not kinematic) body on one
-// side.
+// (and once seen moving, a collider counts as moving whenever it is enabled again). Two still
+// colliders never meet, nor do two colliders of one object or of one body. A collider that is
+// disabled, deactivated or destroyed while inside raises no exit, on either side. Collision enters
+// need a dynamic (not kinematic) body on one side.
 //
 // Cost: a collider that never moves is never looked at again after it is indexed; the simulation
 // holds still colliders only while a body or a moving trigger is near them, so a large static field

@@ -199,8 +199,31 @@ bool QueryShape::Raycast(Vector3 origin, Vector3 dir, float maxDistance, float& 
     return false;
 }
 
-bool QueryShape::MeshOverlapsSphere(Vector3 centre, float r) const {
-    return mesh && mesh->OverlapsSphere(glm::conjugate(rotation) * (centre - center), r);
+bool QueryShape::OverlapsSphere(Vector3 centre, float r) const {
+    switch (kind) {
+        case Kind::Box:
+        case Kind::Plane: {
+            const Vector3 rel = centre - center;
+            float sqr = 0;
+            for (int i = 0; i < 3; ++i) {
+                const float excess = std::fabs(glm::dot(rel, axes[i])) - halfExtents[i];
+                if (excess > 0) sqr += excess * excess;
+            }
+            return sqr <= r * r;
+        }
+        case Kind::Sphere: {
+            const float reach = r + radius;
+            return math::SqrMagnitude(centre - center) <= reach * reach;
+        }
+        case Kind::Capsule: {
+            const float reach = r + radius;
+            return math::SqrMagnitude(centre - geometry::ClosestPointOnSegment(centre, capA, capB)) <=
+                   reach * reach;
+        }
+        case Kind::Mesh:
+            return mesh && mesh->OverlapsSphere(glm::conjugate(rotation) * (centre - center), r);
+    }
+    return false;
 }
 
 }  // namespace engine

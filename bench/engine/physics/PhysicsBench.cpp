@@ -87,16 +87,23 @@ void BM_OverlapSphere(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
 
-// The machine's front check: a 2.5-unit ray at block height against the blocks' layer.
+// The machine's front check: a 2.5-unit ray at block height against the blocks' layer. Half the
+// rays start among the blocks, half in the open pit inside the first ring and point outward (up to
+// 20 degrees off), some of them too short to reach it.
 void BM_RaycastShort(benchmark::State& state) {
     Mine mine;
-    const std::vector<Vector3> origins = PointsInTheField(mine.outerRadius, 1024);
+    const std::vector<Vector3> inField = PointsInTheField(mine.outerRadius, 512);
     std::mt19937 random(11);
-    std::uniform_real_distribution<float> angle(0, 2 * engine::math::kPi);
-    std::vector<Vector3> directions;
-    for (int k = 0; k < 1024; ++k) {
+    std::uniform_real_distribution<float> angle(0, 2 * engine::math::kPi), pit(1.5f, 5.4f), off(-20, 20);
+    std::vector<Vector3> origins, directions;
+    for (int k = 0; k < 512; ++k) {
         const float a = angle(random);
+        origins.push_back(inField[k]);
         directions.emplace_back(std::cos(a), 0, std::sin(a));
+        const float b = angle(random);
+        const Vector3 outward(std::cos(b), 0, std::sin(b));
+        origins.push_back(outward * pit(random) + Vector3(0, 0.5f, 0));
+        directions.push_back(engine::math::AngleAxis(off(random), engine::math::kUp) * outward);
     }
     const int mask = engine::LayerMask::MaskOf(kBlockLayer);
     engine::RaycastHit hit;

@@ -92,3 +92,28 @@ TEST_F(PhysicsTest, AStillFieldCostsTheSimulationNothingUntilABodyComesNear) {
     PhysicsStep(60);
     EXPECT_EQ(world.simulatedObjectCount(), 0) << "they leave the simulation once the body is gone";
 }
+
+TEST_F(Drop, QueriesFindTheBallWhereTheBodyTookIt) {
+    PhysicsStep(150);
+    EXPECT_FALSE(Physics::CheckSphere({0, 2.5f, 0}, 0.1f));
+    const auto found = Physics::OverlapSphere({0, 0.5f, 0}, 0.1f);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], ball->GetComponent<Collider>());
+    EXPECT_EQ(found[0]->attachedRigidbody(), body);
+}
+
+TEST_F(PhysicsTest, CollidersOnChildObjectsMoveWithTheBodyAndShapeIt) {
+    Box("ground", {0, -0.5f, 0}, {20, 1, 20});
+    // A body whose only collider hangs 1 below it: it comes to rest with that box on the ground.
+    GameObject* cart = GameObject::Create("cart");
+    cart->transform()->setPosition({0, 3, 0});
+    auto* body = cart->AddComponent<Rigidbody>();
+    body->setFreezeRotation(true);
+    GameObject* wheel = GameObject::Create("wheel", cart->transform());
+    wheel->transform()->setLocalPosition({0, -1, 0});
+    wheel->AddComponent<BoxCollider>()->setSize({1, 0.5f, 1});
+    PhysicsStep(150);
+    EXPECT_NEAR(wheel->transform()->position().y, 0.25f, 0.03f);
+    EXPECT_NEAR(cart->transform()->position().y, 1.25f, 0.03f);
+    EXPECT_EQ(wheel->GetComponent<Collider>()->attachedRigidbody(), body);
+}

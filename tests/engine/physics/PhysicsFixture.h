@@ -18,16 +18,18 @@
 
 namespace physics_test {
 
-// Writes "enter:<other>", "exit:<other>" and "collide:<other>" for each call it receives.
+// Writes "enter:<other>", "exit:<other>" and "collide:<other>" for each call it receives, also into
+// `copyTo` when set, so that a test can read the calls after the object is gone.
 class Recorder : public engine::Component {
   public:
     std::vector<std::string> calls;
     std::vector<engine::Collision> collisions;
+    std::vector<std::string>* copyTo = nullptr;
 
-    void OnTriggerEnter(engine::Collider& other) override { calls.push_back("enter:" + other.name()); }
-    void OnTriggerExit(engine::Collider& other) override { calls.push_back("exit:" + other.name()); }
+    void OnTriggerEnter(engine::Collider& other) override { Write("enter:" + other.name()); }
+    void OnTriggerExit(engine::Collider& other) override { Write("exit:" + other.name()); }
     void OnCollisionEnter(const engine::Collision& collision) override {
-        calls.push_back("collide:" + collision.collider->name());
+        Write("collide:" + collision.collider->name());
         collisions.push_back(collision);
     }
     int Count(const std::string& call) const {
@@ -35,6 +37,12 @@ class Recorder : public engine::Component {
         for (const std::string& c : calls)
             n += c == call ? 1 : 0;
         return n;
+    }
+
+  private:
+    void Write(const std::string& call) {
+        calls.push_back(call);
+        if (copyTo != nullptr) copyTo->push_back(call);
     }
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/physics/BoxCollider.h"
@@ -22,6 +23,8 @@ class HubAndMinion : public PhysicsTest {
         hubCalls = hub->AddComponent<Recorder>();
         minion = Box("minion", {5, 0, 0}, {0.5f, 0.5f, 0.5f}, 9);
         minionCalls = minion->AddComponent<Recorder>();
+        hubCalls->copyTo = &hubLog;
+        minionCalls->copyTo = &minionLog;
         PhysicsStep();
     }
     void WalkIn() {
@@ -37,6 +40,8 @@ class HubAndMinion : public PhysicsTest {
     GameObject* minion;
     Recorder* hubCalls;
     Recorder* minionCalls;
+    // The same calls, kept by the test: they outlive destroyed objects.
+    std::vector<std::string> hubLog, minionLog;
 };
 using Calls = std::vector<std::string>;
 }  // namespace
@@ -103,8 +108,8 @@ TEST_P(LeavingInside, RaisesNoExitOnEitherSide) {
     PhysicsStep(3);
     Step();  // the end of a frame, where destruction happens
     PhysicsStep(3);
-    EXPECT_EQ(hubCalls->Count("exit:minion"), 0);
-    EXPECT_EQ(minionCalls->Count("exit:hub"), 0);
+    EXPECT_EQ(std::count(hubLog.begin(), hubLog.end(), "exit:minion"), 0);
+    EXPECT_EQ(std::count(minionLog.begin(), minionLog.end(), "exit:hub"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,4 +197,17 @@ TEST_F(PhysicsTest, ABodyWithCollisionsOffTouchesNoTrigger) {
     PhysicsStep(50);
     EXPECT_TRUE(zoneCalls->calls.empty());
     EXPECT_LT(ball->transform()->position().y, -4) << "it still falls";
+}
+
+TEST_F(PhysicsTest, AKinematicBodyWalkedByItsTransformEntersAndLeavesAStillTrigger) {
+    GameObject* hub = Box("hub", {0, 0, 0}, {2, 2, 2});
+    hub->GetComponent<BoxCollider>()->setIsTrigger(true);
+    auto* calls = hub->AddComponent<Recorder>();
+    GameObject* minion = Box("minion", {5, 0, 0}, {0.5f, 0.5f, 0.5f}, 9);
+    minion->AddComponent<Rigidbody>()->setIsKinematic(true);
+    for (int frame = 0; frame <= 50; ++frame) {
+        minion->transform()->setPosition({5 - 0.2f * frame, 0, 0});  // from x 5 to x -5
+        PhysicsStep();
+    }
+    EXPECT_EQ(calls->calls, (Calls{"enter:minion", "exit:minion"}));
 }
