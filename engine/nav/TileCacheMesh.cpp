@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "engine/nav/NavGeometry.h"
-#include "engine/nav/StoredLayerCompressor.h"
 
 namespace engine {
 
@@ -65,6 +65,38 @@ class ScratchArena : public dtTileCacheAlloc {
     size_t top_ = 0;
     size_t wanted_ = 0;
     std::vector<void*> overflow_;
+};
+
+// The tile cache's layer codec: layers are kept as they are (a 120 x 120 ground is well under a
+// megabyte), which spares every obstacle change a decompression. Compression keeps no state, so
+// the rasteriser's threads share it.
+class StoredLayerCompressor : public dtTileCacheCompressor {
+  public:
+    int maxCompressedSize(const int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
+                      const int maxCompressedSize, int* compressedSize) override {
+        if (bufferSize > maxCompressedSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(compressed, buffer, static_cast<size_t>(bufferSize));
+        *compressedSize = bufferSize;
+        return DT_SUCCESS;
+    }
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                        const int maxBufferSize, int* bufferSize) override {
+        if (refuse_) return DT_FAILURE;
+        if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
+        std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
+        *bufferSize = compressedSize;
+        return DT_SUCCESS;
+    }
+
+    // While set, every decompression is refused, so a tile rebuild the tile cache asks for stops
+    // at once. The bake sets it while it hands the tile cache its obstacles: the tile cache then
+    // records which tiles each obstacle touches without rebuilding a tile per batch of obstacles,
+    // and the bake builds every tile once afterwards.
+    void setRefuseDecompression(bool refuse) { refuse_ = refuse; }
+
+  private:
+    bool refuse_ = false;
 };
 
 // Every rebuilt polygon is plain ground: one area, walkable by every query filter.
@@ -254,7 +286,7 @@ bool TileCacheMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings
     if (!ResolveGrid(geometry, error)) return false;
     skippedTriangles_ = 0;
     const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (!TileRasterizer::Rasterize(geometry, grid_, threads, layers_, skippedTriangles_)) {
+    if (!TileRasterizer::Rasterize(geometry, grid_, threads, parts_->codec, layers_, skippedTriangles_)) {
         layers_.clear();
         error = "rasterising the walkable geometry ran out of memory";
         return false;

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "engine/nav/NavGeometry.h"
-#include "engine/nav/StoredLayerCompressor.h"
 
 namespace engine {
 
@@ -85,7 +84,7 @@ BinnedGeometry Bin(const NavGeometry& geometry, const BakeGrid& grid, int& skipp
 
 // Rasterises one tile into its layers. Returns false when Recast fails (out of memory).
 bool RasterizeTile(int tx, int tz, const BinnedGeometry& geo, const BakeGrid& grid, rcContext& ctx,
-                   StoredLayerCompressor& codec, std::vector<LayerBlob>& out) {
+                   dtTileCacheCompressor& codec, std::vector<LayerBlob>& out) {
     const std::vector<int>& bin = geo.tileBins[static_cast<size_t>(tz) * grid.tilesX + tx];
     if (bin.empty()) return true;
 
@@ -166,7 +165,8 @@ bool RasterizeTile(int tx, int tz, const BinnedGeometry& geo, const BakeGrid& gr
 }  // namespace
 
 bool TileRasterizer::Rasterize(const NavGeometry& geometry, const BakeGrid& grid, int threads,
-                               std::vector<LayerBlob>& layers, int& skippedTriangles) {
+                               dtTileCacheCompressor& codec, std::vector<LayerBlob>& layers,
+                               int& skippedTriangles) {
     const BinnedGeometry geo = Bin(geometry, grid, skippedTriangles);
     const int tileCount = grid.tilesX * grid.tilesZ;
     std::vector<std::vector<LayerBlob>> perTile(static_cast<size_t>(tileCount));
@@ -175,7 +175,6 @@ bool TileRasterizer::Rasterize(const NavGeometry& geometry, const BakeGrid& grid
 
     auto work = [&] {
         rcContext ctx(false);
-        StoredLayerCompressor codec;
         for (int t = next++; t < tileCount && !failed; t = next++) {
             if (!RasterizeTile(t % grid.tilesX, t / grid.tilesX, geo, grid, ctx, codec, perTile[t]))
                 failed = true;

@@ -7,6 +7,8 @@
 
 #include "engine/core/Math.h"
 
+struct dtTileCacheCompressor;
+
 namespace engine {
 
 class NavGeometry;
@@ -40,11 +42,14 @@ struct LayerBlob {
 
 class TileRasterizer {
   public:
-    // Rasterises every tile of `grid`, spreading the tiles over up to `threads` threads. Triangles
-    // with an index outside the vertices, or with a vertex that is not finite, are skipped (their
-    // count is written to `skippedTriangles`). Returns false when Recast runs out of memory.
+    // Rasterises every tile of `grid`, spreading the tiles over up to `threads` threads, and
+    // stores each layer with `codec` (the tile cache's own, called from every thread at once).
+    // Triangles with an index outside the vertices, or with a vertex that is not finite, are
+    // skipped (their count is written to `skippedTriangles`). Returns false when Recast runs out
+    // of memory.
     static bool Rasterize(const NavGeometry& geometry, const BakeGrid& grid, int threads,
-                          std::vector<LayerBlob>& layers, int& skippedTriangles);
+                          dtTileCacheCompressor& codec, std::vector<LayerBlob>& layers,
+                          int& skippedTriangles);
 };
 
 }  // namespace engine

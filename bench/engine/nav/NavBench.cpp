@@ -5,8 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
@@ -24,11 +22,11 @@ constexpr float kPi = 3.14159265f;
 // The most blocks the ring generator fits on the ground, leaving a walkable rim.
 constexpr int kGroundFull = 13642;
 
-// A ground with `blocks` unit blocks in rings from radius 10 outward (from radius 2 when they
-// would not fit), with the surface that bakes it, not yet baked.
+// A ground with `blocks` unit blocks in rings from radius 10 outward (from radius 2 for the
+// largest mines), with the surface that bakes it, not yet baked. The benchmarks step the
+// navigation system themselves, so no frame runs.
 struct MineScene {
     explicit MineScene(int blocks) {
-        engine::Time::UseManualClock();
         engine::GameObject* ground = engine::GameObject::Create("Ground");
         surface = ground->AddComponent<engine::NavMeshSurface>();
         surface->setBuildOnStart(false);
@@ -98,7 +96,7 @@ void RunCrowd200(benchmark::State& state, engine::ObstacleAvoidanceType avoidanc
     MineScene scene(1000);
     scene.surface->BuildNavMesh();
     std::vector<engine::NavMeshAgent*> agents;
-    std::vector<Vector3> ends;
+    std::vector<Vector3> targets;
     for (int i = 0; i < 200; ++i) {
         const int side = i < 100 ? -1 : 1;
         const int k = i % 100;
@@ -110,8 +108,8 @@ void RunCrowd200(benchmark::State& state, engine::ObstacleAvoidanceType avoidanc
         agent->setRadius(0.4f);
         agent->setObstacleAvoidanceType(avoidance);
         agents.push_back(agent);
-        ends.push_back(start);
-        agent->SetDestination({-start.x, 0, start.z});
+        targets.push_back({-start.x, 0, start.z});
+        agent->SetDestination(targets.back());
     }
     const float dt = 1.0f / 60.0f;
     for (int i = 0; i < 120; ++i)
@@ -123,8 +121,8 @@ void RunCrowd200(benchmark::State& state, engine::ObstacleAvoidanceType avoidanc
             state.PauseTiming();
             for (size_t i = 0; i < agents.size(); ++i) {
                 if (agents[i]->remainingDistance() < 2.0f) {
-                    ends[i].x = -ends[i].x;
-                    agents[i]->SetDestination({ends[i].x, 0, ends[i].z});
+                    targets[i].x = -targets[i].x;
+                    agents[i]->SetDestination(targets[i]);
                 }
             }
             state.ResumeTiming();
