@@ -306,6 +306,13 @@ struct PhysicsWorld::Impl {
         r.hasBuiltShape = true;
     }
 
+    void DropShape(ColliderRecord& r) {
+        if (r.ownShape) retiredShapes.push_back(std::move(r.ownShape));
+        r.meshShape.reset();
+        r.simShape = nullptr;
+        r.hasBuiltShape = false;
+    }
+
     void RemoveObject(ColliderRecord& r) {
         if (!r.inSim) return;
         world.removeCollisionObject(r.object.get());
@@ -381,7 +388,14 @@ struct PhysicsWorld::Impl {
         if (rebuild || role != r.role) {
             RemoveObject(r);
             if ((r.role == Role::BodyPart || onBody) && r.body >= 0) bodies[r.body].partsDirty = true;
-            if (rebuild) BuildShape(r, onBody);
+            if (rebuild) {
+                // A still solid is built the first time a mover comes near it; most never are.
+                if (role == Role::StaticSolid) {
+                    DropShape(r);
+                } else {
+                    BuildShape(r, onBody);
+                }
+            }
             r.role = role;
         }
         switch (role) {
@@ -590,7 +604,9 @@ struct PhysicsWorld::Impl {
             ColliderRecord& r = colliders[slot];
             if (r.role != Role::StaticSolid) continue;
             r.lastNeededStep = stepCount;
-            if (!r.inSim) PlaceObject(r, slot);
+            if (r.inSim) continue;
+            if (!r.hasBuiltShape) BuildShape(r, false);
+            PlaceObject(r, slot);
         }
     }
 
