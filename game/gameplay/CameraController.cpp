@@ -75,6 +75,8 @@ void CameraController::FixedUpdate() {
 
 void CameraController::Update() {
     if (touchesReadFrame_ == engine::Time::frameCount()) return;
+    // Frozen time has no physics steps at all: the pan stays frozen with it.
+    if (engine::Time::timeScale() <= 0) return;
     touchesReadFrame_ = engine::Time::frameCount();
     glideHeld_ = ReadTouches();
 }

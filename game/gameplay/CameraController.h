@@ -6,7 +6,8 @@
 // one or several physics steps, so each frame's touches are read exactly once: in its first
 // physics step, or in its update when the frame had no physics step. A press in a frame without
 // a step is therefore never missed (it would leave hasMoveDuringClick from the previous press
-// and make the crowd refuse a tap). The target point glides in every physics step.
+// and make the crowd refuse a tap). While time is frozen (scale 0) there are no steps and the
+// pan does nothing. The target point glides in every physics step.
 #pragma once
 
 #include <cstdint>
