@@ -62,6 +62,12 @@ void Collider::Leave() {
     world_ = nullptr;
 }
 
+void Collider::WorldGone() {
+    transform()->RemoveListener(this);
+    world_ = nullptr;
+    slot_ = -1;
+}
+
 void Collider::OnTransformMoved(Transform&) {
     if (world_ != nullptr) world_->ColliderMoved(*this);
 }

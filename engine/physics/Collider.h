@@ -60,6 +60,8 @@ class Collider : public Component, private TransformListener {
     friend class PhysicsWorld;
     void OnTransformMoved(Transform& transform) override;
     void Leave();
+    // The world is going before the collider: forget it without calling it.
+    void WorldGone();
 
     bool isTrigger_ = false;
     Vector3 center_{0, 0, 0};

@@ -168,17 +168,11 @@ struct PhysicsWorld::Impl {
     ~Impl() {
         for (BodyRecord& b : bodies) {
             if (b.alive && b.inSim) world.removeRigidBody(b.body.get());
-            if (b.alive) {
-                b.rb->world_ = nullptr;
-                b.rb->slot_ = -1;
-            }
+            if (b.alive) b.rb->WorldGone();
         }
         for (ColliderRecord& r : colliders) {
             if (r.alive && r.inSim) world.removeCollisionObject(r.object.get());
-            if (r.alive) {
-                r.collider->world_ = nullptr;
-                r.collider->slot_ = -1;
-            }
+            if (r.alive) r.collider->WorldGone();
         }
     }
 

@@ -52,6 +52,12 @@ void Rigidbody::Leave() {
     world_ = nullptr;
 }
 
+void Rigidbody::WorldGone() {
+    transform()->RemoveListener(this);
+    world_ = nullptr;
+    slot_ = -1;
+}
+
 void Rigidbody::OnTransformMoved(Transform&) {
     if (world_ != nullptr) world_->BodyMoved(*this);
 }

@@ -114,6 +114,8 @@ class Rigidbody : public Component, private TransformListener {
     void OnTransformMoved(Transform& transform) override;
     void SettingsChanged();
     void Leave();
+    // The world is going before the body: forget it without calling it.
+    void WorldGone();
 
     float mass_ = 1;
     bool isKinematic_ = false;
