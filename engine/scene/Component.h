@@ -15,6 +15,7 @@
 // Routines started by a component end when its object is deactivated or destroyed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,12 @@ class Component : public Object {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The base versions do nothing but note that this type has no such callback, so the engine
+    // stops calling it there: components that never update cost nothing per frame. An override
+    // must not call them.
+    virtual void FixedUpdate() { unusedCalls_ |= kFixedUpdateCall; }
+    virtual void Update() { unusedCalls_ |= kUpdateCall; }
+    virtual void LateUpdate() { unusedCalls_ |= kLateUpdateCall; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -84,7 +88,10 @@ class Component : public Object {
     bool started_ = false;
     bool destroying_ = false;
     bool queuedForBuild_ = false;
-    int registryIndex_ = -1;
+    // The frame's three per-component calls, as bits 1 << the engine's call list index.
+    static constexpr uint8_t kFixedUpdateCall = 1, kUpdateCall = 2, kLateUpdateCall = 4;
+    uint8_t unusedCalls_ = 0;
+    int callIndex_[3] = {-1, -1, -1};  // place in each of the engine's call lists, or -1
 };
 
 }  // namespace engine

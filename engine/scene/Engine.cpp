@@ -32,7 +32,7 @@ Engine::~Engine() {
     scenes_->ForEachScene([&scenes](Scene& s) { scenes.push_back(&s); });
     for (Scene* scene : scenes) {
         while (!scene->roots_.empty())
-            DestroyNow(*scene->roots_.front());
+            DestroyNow(*scene->roots_.back());
     }
     routines_.StopEverything();
     systems_.clear();
@@ -100,25 +100,40 @@ void Engine::Reconcile(Component& c) {
 }
 
 void Engine::Register(Component& c) {
-    c.registryIndex_ = static_cast<int>(enabled_.size());
-    enabled_.push_back(&c);
+    for (int list = 0; list < kCallLists; ++list) {
+        if (c.unusedCalls_ & (1u << list)) continue;
+        c.callIndex_[list] = static_cast<int>(callLists_[list].components.size());
+        callLists_[list].components.push_back(&c);
+    }
     ++enabledCount_;
 }
 
 void Engine::Unregister(Component& c) {
-    if (c.registryIndex_ < 0) return;
-    enabled_[c.registryIndex_] = nullptr;
-    c.registryIndex_ = -1;
-    registryHasHoles_ = true;
+    for (int list = 0; list < kCallLists; ++list) {
+        int& index = c.callIndex_[list];
+        if (index < 0) continue;
+        callLists_[list].components[static_cast<size_t>(index)] = nullptr;
+        callLists_[list].hasHoles = true;
+        index = -1;
+    }
     --enabledCount_;
 }
 
-void Engine::CompactRegistry() {
-    if (!registryHasHoles_) return;
-    std::erase(enabled_, nullptr);
-    for (size_t i = 0; i < enabled_.size(); ++i)
-        enabled_[i]->registryIndex_ = static_cast<int>(i);
-    registryHasHoles_ = false;
+size_t Engine::updatedComponentCount() const {
+    const auto& list = callLists_[kUpdateList].components;
+    return static_cast<size_t>(
+        std::count_if(list.begin(), list.end(), [](const Component* c) { return c != nullptr; }));
+}
+
+void Engine::CompactCallLists() {
+    for (int list = 0; list < kCallLists; ++list) {
+        CallList& calls = callLists_[list];
+        if (!calls.hasHoles) continue;
+        std::erase(calls.components, nullptr);
+        for (size_t i = 0; i < calls.components.size(); ++i)
+            calls.components[i]->callIndex_[list] = static_cast<int>(i);
+        calls.hasHoles = false;
+    }
 }
 
 void Engine::RunPendingStarts() {
@@ -136,13 +151,21 @@ void Engine::RunPendingStarts() {
 }
 
 template <class F>
-void Engine::ForEachEnabled(F&& call) {
+void Engine::CallEach(int list, F&& call) {
     // Components enabled during the pass are appended and wait for the next one; disabled ones
     // leave a hole that is skipped.
-    const size_t count = enabled_.size();
+    CallList& calls = callLists_[list];
+    const uint8_t unused = static_cast<uint8_t>(1u << list);
+    const size_t count = calls.components.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = enabled_[i];
-        if (c != nullptr && c->started_) call(*c);
+        Component* c = calls.components[i];
+        if (c == nullptr || !c->started_) continue;
+        call(*c);
+        if ((c->unusedCalls_ & unused) != 0 && c->callIndex_[list] == static_cast<int>(i)) {
+            calls.components[i] = nullptr;
+            c->callIndex_[list] = -1;
+            calls.hasHoles = true;
+        }
     }
 }
 
@@ -166,7 +189,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
         fixedAccumulator_ -= fixedStep;
         Time::FrameWriter::BeginFixedStep();
         RunPendingStarts();
-        ForEachEnabled([](Component& c) { c.FixedUpdate(); });
+        CallEach(kFixedUpdateList, [](Component& c) { c.FixedUpdate(); });
         routines_.ResumeFixedStep();
         RunSystems(FramePhase::PhysicsStep);
         Time::FrameWriter::EndFixedStep();
@@ -174,11 +197,11 @@ void Engine::Step(float unscaledDeltaSeconds) {
 
     // 3. The frame.
     RunPendingStarts();
-    ForEachEnabled([](Component& c) { c.Update(); });
+    CallEach(kUpdateList, [](Component& c) { c.Update(); });
     routines_.ResumeFrame();
     RunSystems(FramePhase::Navigation);
     RunSystems(FramePhase::Tweens);
-    ForEachEnabled([](Component& c) { c.LateUpdate(); });
+    CallEach(kLateUpdateList, [](Component& c) { c.LateUpdate(); });
 
     // 4. Render and the end of the frame.
     RunSystems(FramePhase::Render);
@@ -188,7 +211,7 @@ void Engine::Step(float unscaledDeltaSeconds) {
     ProcessDestroyQueue();
     scenes_->ProcessPending();
     ProcessDestroyQueue();
-    CompactRegistry();
+    CompactCallLists();
     PlayerPrefs::CommitFrame();
     inFrame_ = false;
 }
@@ -260,12 +283,13 @@ void Engine::DestroyNow(GameObject& object) {
         if (Component* c = ref.get(); c != nullptr && c->awoken_) c->OnDestroy();
     }
 
+    // Searched from the end: whole scenes are torn down last root first.
     auto& owner = object.OwnerList();
     auto it =
-        std::find_if(owner.begin(), owner.end(), [&object](const auto& o) { return o.get() == &object; });
-    if (it == owner.end()) return;
+        std::find_if(owner.rbegin(), owner.rend(), [&object](const auto& o) { return o.get() == &object; });
+    if (it == owner.rend()) return;
     std::unique_ptr<GameObject> doomed = std::move(*it);
-    owner.erase(it);
+    owner.erase(std::next(it).base());
     doomed.reset();
 }
 

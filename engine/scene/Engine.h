@@ -96,6 +96,8 @@ class Engine {
 
     // Components currently enabled on active objects.
     size_t enabledComponentCount() const { return enabledCount_; }
+    // Components the frame calls Update on (those whose type has an Update), as of the last frame.
+    size_t updatedComponentCount() const;
 
   private:
     friend class Component;
@@ -114,9 +116,10 @@ class Engine {
     void ProcessDestroyQueue();
     void DestroyNow(GameObject& object);
     void DestroyNow(Component& component);
-    void CompactRegistry();
+    void CompactCallLists();
+    // Calls one of the frame's per-component callbacks on every started component that has it.
     template <class F>
-    void ForEachEnabled(F&& call);
+    void CallEach(int list, F&& call);
     void RunSystems(FramePhase phase);
     void Notify(const std::function<void(Component&)>& call);
 
@@ -125,9 +128,17 @@ class Engine {
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, size_t> systemIndex_;
 
-    std::vector<Component*> enabled_;  // update order; null where a component was disabled
+    // One list per per-component call (fixed update, update, late update), in enabling order;
+    // null where a component left. A component whose type has no such call leaves its list
+    // after the first one, so still objects (colliders, renderers) are not called every frame.
+    struct CallList {
+        std::vector<Component*> components;
+        bool hasHoles = false;
+    };
+    // Bit 1 << list of a component's unused calls marks it unused for that list.
+    enum CallListIndex { kFixedUpdateList = 0, kUpdateList = 1, kLateUpdateList = 2, kCallLists = 3 };
+    CallList callLists_[kCallLists];
     size_t enabledCount_ = 0;
-    bool registryHasHoles_ = false;
     std::vector<WeakRef<Component>> pendingStart_;
     std::vector<WeakRef<Component>> buildQueue_;
     int buildDepth_ = 0;

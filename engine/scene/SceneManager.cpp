@@ -170,9 +170,10 @@ Scene* SceneManager::sceneForNewObjects() const {
 
 void SceneManager::DestroySceneObjects(Scene& scene) {
     Engine& engine = Engine::Current();
-    // Destruction callbacks may add objects to the scene: keep going until it is empty.
+    // Last root first, so each removal is at the end of the list; destruction callbacks may add
+    // objects to the scene: keep going until it is empty.
     while (!scene.roots_.empty())
-        engine.DestroyNow(*scene.roots_.front());
+        engine.DestroyNow(*scene.roots_.back());
 }
 
 void SceneManager::Unload(Scene& scene) {

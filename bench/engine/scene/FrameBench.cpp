@@ -29,3 +29,38 @@ void BM_Frame10kComponents(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame10kComponents)->Unit(benchmark::kMicrosecond);
 }  // namespace
+
+namespace {
+class Still : public engine::Component {};
+
+// One frame of a scene of 20,000 objects whose components have no per-frame callbacks (a mine's
+// blocks): the frame should not grow with them.
+void BM_FrameStill20k(benchmark::State& state) {
+    engine::Time::UseManualClock();
+    engine::Engine engine;
+    for (int i = 0; i < 20000; ++i)
+        engine::GameObject::Create("block")->AddComponent<Still>();
+    engine.Step(1.0f / 60.0f);
+    for (auto _ : state)
+        engine.Step(1.0f / 60.0f);
+}
+BENCHMARK(BM_FrameStill20k)->Unit(benchmark::kMicrosecond);
+
+// Unloading a scene of 20,000 root objects.
+void BM_SceneTeardown20k(benchmark::State& state) {
+    engine::Time::UseManualClock();
+    engine::Engine engine;
+    engine.scenes().RegisterScene("Field", [](engine::Scene&) {
+        for (int i = 0; i < 20000; ++i)
+            engine::GameObject::Create("block")->AddComponent<Still>();
+    });
+    engine.scenes().RegisterScene("Empty", [](engine::Scene&) {});
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine.scenes().LoadScene("Field");
+        state.ResumeTiming();
+        engine.scenes().LoadScene("Empty");
+    }
+}
+BENCHMARK(BM_SceneTeardown20k)->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -203,6 +203,29 @@ TEST_F(Lifecycle, FixedUpdatesFollowScaledTime) {
     Time::setFixedDeltaTime(0.02f);
 }
 
+TEST_F(Lifecycle, ComponentsWithoutPerFrameCallbacksLeaveTheFrame) {
+    struct Still : Component {};
+    struct LateOnly : Component {
+        int late = 0;
+        void LateUpdate() override { ++late; }
+    };
+    for (int i = 0; i < 100; ++i)
+        GameObject::Create("still")->AddComponent<Still>();
+    GameObject* moving = GameObject::Create("moving");
+    moving->AddComponent<Recorder>("m")->logUpdates = false;
+    LateOnly* late = moving->AddComponent<LateOnly>();
+    Step(3);
+    EXPECT_EQ(engine_.updatedComponentCount(), 1u) << "only the recorder has an Update";
+    EXPECT_EQ(late->late, 3) << "leaving the update list keeps the late update";
+    // Disabling and enabling again does not bring a still component back.
+    Still* still = FindObjectOfType<Still>();
+    still->setEnabled(false);
+    still->setEnabled(true);
+    Step(1);
+    EXPECT_EQ(engine_.updatedComponentCount(), 1u);
+    EXPECT_EQ(engine_.enabledComponentCount(), 102u);
+}
+
 TEST_F(Lifecycle, ApplicationNotificationsReachAwokenComponentsOfActiveObjects) {
     GameObject::Create("a")->AddComponent<Recorder>("a");
     GameObject* hidden = GameObject::Create("h");
