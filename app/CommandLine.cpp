@@ -45,6 +45,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--data-dir") {
             if (!value(o.dataDir)) return result;
             if (o.dataDir.empty()) return {o, "--data-dir needs a folder"};
+        } else if (arg == "--autoplay") {
+            if (!value(text)) return result;
+            const auto seconds = ParseNumber<int64_t>(text, 1, 1000000);
+            if (!seconds)
+                return {o,
+                        "--autoplay takes whole seconds of game time from 1 to 1000000, not '" + text + "'"};
+            o.autoplaySeconds = static_cast<double>(*seconds);
+        } else if (arg == "--screenshot") {
+            if (!value(o.screenshot)) return result;
+            if (o.screenshot.empty()) return {o, "--screenshot needs a file"};
         } else if (arg == "--help" || arg == "-h") {
             o.showHelp = true;
         } else if (arg == "--version") {
@@ -53,14 +63,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return {o, "unknown argument '" + arg + "'"};
         }
     }
+    if (o.autoplaySeconds && !o.headless) return {o, "--autoplay runs headless: add --headless"};
+    if (!o.screenshot.empty() && !o.frames) return {o, "--screenshot needs --frames N"};
     return result;
 }
 
 std::string Usage(const std::string& program) {
     return "usage: " + program +
-           " [--headless] [--frames N] [--seed N] [--data-dir DIR] [--version] [--help]\n"
+           " [--headless] [--frames N] [--autoplay SECONDS] [--screenshot FILE] [--seed N] [--data-dir DIR]\n"
+           "       [--version] [--help]\n"
            "  --headless      run without a window\n"
            "  --frames N      run N frames, then exit\n"
+           "  --autoplay S    headless: let the level play itself for S seconds of game time, then print a "
+           "summary\n"
+           "  --screenshot F  with --frames: write a PNG of the last frame to F (in a window)\n"
            "  --seed N        seed the random source, so a run can be repeated\n"
            "  --data-dir DIR  keep the player's data in DIR instead of $XDG_DATA_HOME/quarry-swarm\n";
 }

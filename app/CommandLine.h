@@ -14,6 +14,10 @@ struct Options {
     std::optional<int64_t> frames;
     std::optional<uint32_t> seed;
     std::string dataDir;
+    // Seconds of game time for the level to play itself (headless), then a summary line.
+    std::optional<double> autoplaySeconds;
+    // A PNG of the last frame, written when the run ends (with --frames).
+    std::string screenshot;
     bool showHelp = false;
     bool showVersion = false;
 };

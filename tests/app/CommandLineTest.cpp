@@ -12,6 +12,13 @@ TEST(CommandLine, ValidArguments) {
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
     EXPECT_FALSE(ParseCommandLine({}).options.headless);
+
+    const auto autoplay = ParseCommandLine({"--headless", "--autoplay", "300"});
+    ASSERT_EQ(autoplay.error, "");
+    EXPECT_EQ(autoplay.options.autoplaySeconds, 300.0);
+    const auto shot = ParseCommandLine({"--screenshot", "/tmp/a.png", "--frames", "10"});
+    ASSERT_EQ(shot.error, "");
+    EXPECT_EQ(shot.options.screenshot, "/tmp/a.png");
 }
 
 TEST(CommandLine, BadArgumentsNameTheProblem) {
@@ -27,6 +34,9 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"--seed", "-1"}, "--seed"},
         {{"--data-dir", ""}, "folder"},
         {{"--window-size"}, "unknown argument '--window-size'"},
+        {{"--headless", "--autoplay", "0"}, "--autoplay takes whole seconds"},
+        {{"--autoplay", "60"}, "add --headless"},
+        {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
     };
     for (const Case& c : cases) {
         const auto r = ParseCommandLine(c.args);
