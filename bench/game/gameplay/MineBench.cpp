@@ -1,0 +1,308 @@
+// The stone mine's costs on a mine of 20,000 blocks: the machines' nearest-block search, the
+// restore of every block's life at the level's start (and that whole start), and one drill hit.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavGeometry.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "game/gameplay/MineSettings.h"
+#include "game/gameplay/StoneBlock.h"
+#include "game/gameplay/StoneMineGenerator.h"
+#include "game/gameplay/StoneMineManager.h"
+
+namespace {
+
+using engine::Vector3;
+
+// 71 rings from radius 10 hold 20,039 blocks of size 1; the outer ring is at 80. The variants
+// are those of the game's mine file.
+game::MineSettings BigMine(int piecesPerSide = game::MineSettings{}.fracturePiecesPerSide, int layers = 71) {
+    game::MineSettings settings;
+    settings.initialRadiusDistance = 10;
+    settings.generatedLayerCount = layers;
+    settings.stoneSize = 1;
+    settings.rowSpacing = 0;
+    settings.blockLifeStrength = 10;
+    settings.fracturePiecesPerSide = piecesPerSide;
+    settings.variants = {{"A", engine::Color::FromHex("#8C7B6B")},
+                         {"B", engine::Color::FromHex("#908070")},
+                         {"C", engine::Color::FromHex("#877667")},
+                         {"D", engine::Color::FromHex("#8E7B69")}};
+    return settings;
+}
+
+// A data folder of its own for the whole program, removed at exit.
+const std::filesystem::path& DataFolder() {
+    static const struct Folder {
+        std::filesystem::path path;
+        Folder() {
+            std::random_device seed;
+            path = std::filesystem::temp_directory_path() / ("qs-bench-mine-" + std::to_string(seed()));
+            std::filesystem::create_directories(path);
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } folder;
+    return folder.path;
+}
+
+// An engine on the benchmark's data folder, on the manual clock.
+std::unique_ptr<engine::Engine> NewEngine() {
+    engine::Time::UseManualClock();
+    engine::Application::SetPersistentDataPath(DataFolder());
+    engine::LayerMask::ResetLayerNames();
+    return std::make_unique<engine::Engine>();
+}
+
+// The ground the machines walk on, baked at its start from its own square.
+void AddGround(float size) {
+    engine::GameObject* ground = engine::GameObject::Create("Ground");
+    engine::NavMeshSurface* surface = ground->AddComponent<engine::NavMeshSurface>();
+    engine::NavGeometry geometry;
+    geometry.AddQuad({0, 0, 0}, {size, size});
+    surface->setSourceGeometry(std::move(geometry));
+}
+
+// The stored lives of a mine in the middle of its level: `destroyedPerMille` of the blocks dug
+// out, `wornPerMille` left worn (a machine leaves a block worn only when it is called away before
+// finishing it, so a real mine holds a few dozen of those), the rest whole.
+void StoreLives(const game::StoneMineManager& mine, int destroyedPerMille, int wornPerMille) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> perMille(0, 999);
+    std::uniform_int_distribution<int> wornLife(1, 9);
+    for (const auto& ref : mine.stoneBlocks()) {
+        const game::StoneBlock& block = *ref;
+        const int roll = perMille(random);
+        float life = static_cast<float>(block.blockLifeStrength);
+        if (roll < destroyedPerMille)
+            life = 0;
+        else if (roll < destroyedPerMille + wornPerMille)
+            life = static_cast<float>(wornLife(random));
+        engine::PlayerPrefs::SetFloat(block.lifeKey(), life);
+    }
+    engine::PlayerPrefs::Save();
+}
+
+// The mixes the restore is measured with, in per mille of the blocks: destroyed, worn.
+struct LifeMix {
+    int destroyed, worn;
+};
+constexpr LifeMix kMixes[] = {
+    {120, 3},   // mid-level: 12 % dug out, 60 blocks worn
+    {120, 30},  // heavy wear: 600 blocks worn, each spawning its pieces at the start
+};
+
+// Writes the mix's lives to the store file, once per mix for the program.
+void PrepareStoredMine(int mix) {
+    static int prepared = -1;
+    if (prepared == mix) return;
+    auto engine = NewEngine();
+    engine::PlayerPrefs::DeleteAll();
+    game::StoneMineManager* mine = game::StoneMineGenerator::BuildMine(BigMine());
+    StoreLives(*mine, kMixes[mix].destroyed, kMixes[mix].worn);
+    prepared = mix;
+}
+
+void BM_NearestBlock(benchmark::State& state) {
+    auto engine = NewEngine();
+    engine::PlayerPrefs::DeleteAll();
+    game::StoneMineManager* mine = game::StoneMineGenerator::BuildMine(BigMine());
+    engine->Step(1.0f / 60);
+    // Machines search from where they stand: in front of the open outer ring, all around it.
+    std::vector<Vector3> standing;
+    for (const auto& ref : mine->stoneBlocks()) {
+        if (ref->myRawIndex == BigMine().generatedLayerCount - 1 && ref->myIndex % 7 == 0)
+            standing.push_back(ref->miningPoint->position());
+    }
+    size_t next = 0;
+    int found = 0;
+    for (auto _ : state) {
+        game::StoneBlock* block = mine->GetNearestBlockStoneToMine(standing[next], 5);
+        benchmark::DoNotOptimize(block);
+        found += block != nullptr ? 1 : 0;
+        next = next + 1 == standing.size() ? 0 : next + 1;
+    }
+    state.counters["found"] = benchmark::Counter(found, benchmark::Counter::kAvgIterations);
+    state.counters["blocks"] = static_cast<double>(mine->stoneBlocks().size());
+}
+BENCHMARK(BM_NearestBlock)->Unit(benchmark::kMicrosecond);
+
+// The worst place to search from: deep inside the intact mine, where every block near is hidden
+// and each one costs its front ray.
+void BM_NearestBlockInsideTheMine(benchmark::State& state) {
+    auto engine = NewEngine();
+    engine::PlayerPrefs::DeleteAll();
+    game::StoneMineManager* mine = game::StoneMineGenerator::BuildMine(BigMine());
+    engine->Step(1.0f / 60);
+    std::vector<Vector3> inside;
+    for (const auto& ref : mine->stoneBlocks()) {
+        if (ref->myRawIndex == 35 && ref->myIndex % 11 == 0) inside.push_back(ref->transform()->position());
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mine->GetNearestBlockStoneToMine(inside[next], 5));
+        next = next + 1 == inside.size() ? 0 : next + 1;
+    }
+}
+BENCHMARK(BM_NearestBlockInsideTheMine)->Unit(benchmark::kMicrosecond);
+
+// The restore itself: every block reads its stored life, writes it back, and takes its destroyed
+// or worn look. The store is already open (the level's start opened it before the mine).
+void BM_MineRestore20k(benchmark::State& state) {
+    PrepareStoredMine(static_cast<int>(state.range(0)));
+    size_t blocks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<engine::Engine> engine;
+        engine = NewEngine();
+        benchmark::DoNotOptimize(engine::PlayerPrefs::HasKey("open the store"));
+        game::StoneMineManager* mine = game::StoneMineGenerator::BuildMine(BigMine());
+        blocks = mine->stoneBlocks().size();
+        state.ResumeTiming();
+        for (const auto& ref : mine->stoneBlocks())
+            ref->InitByStoneMineManager(mine);
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    state.counters["blocks"] = static_cast<double>(blocks);
+}
+BENCHMARK(BM_MineRestore20k)->ArgName("mix")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Generation alone: templates, 20,000 blocks with their colliders and obstacles.
+void BM_MineGenerate20k(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = NewEngine();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(game::StoneMineGenerator::BuildMine(BigMine()));
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MineGenerate20k)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The whole start of the level's mine: the store opened, the mine generated, then the first
+// frame: the ground bakes its navigation mesh with every block cut in, the mine restores every
+// block (destroyed ones leave the mesh), and the navigation step carves the changes.
+void BM_MineStart20k(benchmark::State& state) {
+    PrepareStoredMine(0);
+    using Clock = std::chrono::steady_clock;
+    double generation = 0, firstFrame = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto engine = NewEngine();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        benchmark::DoNotOptimize(engine::PlayerPrefs::HasKey("open the store"));
+        AddGround(180);
+        benchmark::DoNotOptimize(game::StoneMineGenerator::BuildMine(BigMine()));
+        const auto built = Clock::now();
+        engine->Step(1.0f / 60);
+        const auto stepped = Clock::now();
+        generation += std::chrono::duration<double, std::milli>(built - start).count();
+        firstFrame += std::chrono::duration<double, std::milli>(stepped - built).count();
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+    // Where the time goes: the store opened and the mine generated; the first frame (the bake with
+    // every block cut in, the restore, the navigation step and the commit of the frame).
+    state.counters["generate_ms"] = benchmark::Counter(generation, benchmark::Counter::kAvgIterations);
+    state.counters["first_frame_ms"] = benchmark::Counter(firstFrame, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_MineStart20k)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Times one call; the work between calls (setting up the next block, frames) stays untimed
+// without the cost of pausing the benchmark's clocks around it.
+template <class F>
+void TimeOnce(benchmark::State& state, F&& call) {
+    const auto start = std::chrono::steady_clock::now();
+    call();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+// Hits on a worn block, the most common hit (the second to the ninth of a block's ten): the
+// life written to the store (not committed), the squash, the wear and the flash of every piece
+// still standing. Between blocks, untimed: a frame (tweens move, the dead are swept) and the
+// block's first hit, which spawns its pieces. Arguments: the pieces a side of the model, and the
+// rings of the mine: 8 (the components' default mine, 674 blocks) or 71 (20,039 blocks, where
+// every frame walks so many components that each hit starts with cold caches).
+void BM_MineHit(benchmark::State& state) {
+    const game::MineSettings settings =
+        BigMine(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::unique_ptr<engine::Engine> engine;
+    game::StoneMineManager* mine = nullptr;
+    size_t used = 0, mines = 0;
+    game::StoneBlock* block = nullptr;
+    for (auto _ : state) {
+        if (block == nullptr || block->BlockLife() < 2.0f) {
+            // A mine whose blocks are all dug is built again.
+            if (mine == nullptr || used == mine->stoneBlocks().size()) {
+                engine.reset();
+                engine = NewEngine();
+                engine::PlayerPrefs::DeleteAll();
+                mine = game::StoneMineGenerator::BuildMine(settings);
+                used = 0;
+                ++mines;
+            }
+            engine->Step(1.0f / 60);
+            block = mine->stoneBlocks()[used++].get();
+            block->Mine(1);
+        }
+        TimeOnce(state, [block] { block->Mine(1); });
+    }
+    state.counters["mines"] = static_cast<double>(mines);
+}
+BENCHMARK(BM_MineHit)
+    ->ArgNames({"pieces", "layers"})
+    ->ArgsProduct({{2, 3}, {8, 71}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(80000);
+
+// A block's first and last hits, for comparison: the first spawns the pre-broken model, the last
+// destroys the block (it leaves the physics queries and the navigation mesh, its pieces go).
+void BM_MineHitFirstAndLast(benchmark::State& state) {
+    const bool last = state.range(0) == 1;
+    auto engine = NewEngine();
+    engine::PlayerPrefs::DeleteAll();
+    game::StoneMineManager* mine = game::StoneMineGenerator::BuildMine(BigMine());
+    engine->Step(1.0f / 60);
+    const auto& blocks = mine->stoneBlocks();
+    size_t used = 0;
+    for (auto _ : state) {
+        game::StoneBlock* block = blocks[used++ % blocks.size()].get();
+        if (last) {
+            for (int i = 0; i < block->blockLifeStrength - 1; ++i)
+                block->Mine(1);
+        }
+        if (used % 8 == 0) engine->Step(1.0f / 60);
+        TimeOnce(state, [block] { block->Mine(1); });
+    }
+}
+BENCHMARK(BM_MineHitFirstAndLast)
+    ->ArgName("last")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(4000);
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include "game/gameplay/MineSettings.h"
+
+#include <string>
+
+#include "game/gameplay/StoneMineGenerator.h"
+
+namespace game {
+
+MineSettings MineSettings::Read(const AssetReader::Field& parent, std::string_view key) {
+    MineSettings settings;
+    const AssetReader::Field mine = parent[key];
+    if (!parent.Has(key)) {
+        mine.Fail("is missing");
+        return settings;
+    }
+    settings.initialRadiusDistance = mine["initialRadiusDistance"].Float(0, 10000);
+    settings.generatedLayerCount = mine["generatedLayerCount"].Int(1, 10000);
+    settings.stoneSize = mine["stoneSize"].Float(0.05f, 100);
+    settings.rowSpacing = mine["rowSpacing"].Float(0, 100);
+    settings.blockLifeStrength = mine["blockLifeStrength"].Int(1, 1000000);
+    settings.fracturePiecesPerSide =
+        mine["fracturePiecesPerSide"].IntOr(settings.fracturePiecesPerSide, 2, 5);
+    settings.faceShading = mine["faceShading"].FloatOr(settings.faceShading, 0, 1);
+    if (mine.Has("variants")) {
+        const AssetReader::Field list = mine["variants"];
+        const size_t count = list.size();
+        if (count == 0) list.Fail("must list at least one block variant");
+        settings.variants.clear();
+        for (size_t i = 0; i < count; ++i) {
+            const AssetReader::Field entry = list.At(i);
+            StoneBlockVariant variant;
+            variant.name = entry["name"].String();
+            if (variant.name.empty()) entry["name"].Fail("must not be empty");
+            variant.color = entry["color"].Color();
+            settings.variants.push_back(std::move(variant));
+        }
+    }
+    if (mine.Has("generatedLayerCount") && mine.Has("initialRadiusDistance") && mine.Has("stoneSize")) {
+        const long long blocks =
+            StoneMineGenerator::CountBlocks(settings.initialRadiusDistance, settings.generatedLayerCount,
+                                            settings.stoneSize, settings.rowSpacing);
+        if (blocks > StoneMineGenerator::kMaxBlocks)
+            mine["generatedLayerCount"].Fail(
+                "gives a mine of " + std::to_string(blocks) + " blocks, more than the " +
+                std::to_string(StoneMineGenerator::kMaxBlocks) + " a level can hold");
+    }
+    return settings;
+}
+
+std::optional<AssetError> MineSettings::Load(const std::filesystem::path& file, MineSettings& settings) {
+    AssetReader reader(file);
+    MineSettings read;
+    if (reader.ok()) read = Read(reader.root());
+    if (!reader.ok()) return reader.error();
+    settings = std::move(read);
+    return std::nullopt;
+}
+
+}  // namespace game

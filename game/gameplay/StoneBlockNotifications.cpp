@@ -1,0 +1,15 @@
+#include "game/gameplay/StoneBlockNotifications.h"
+
+namespace game {
+
+CallbackSet<>& StoneBlockNotifications::StoneMined() {
+    static CallbackSet<> set;
+    return set;
+}
+
+CallbackSet<>& StoneBlockNotifications::StoneBlockMined() {
+    static CallbackSet<> set;
+    return set;
+}
+
+}  // namespace game

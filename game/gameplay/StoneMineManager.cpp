@@ -1,0 +1,50 @@
+#include "game/gameplay/StoneMineManager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+namespace game {
+
+void StoneMineManager::Start() {
+    std::unordered_set<uint64_t> keys;
+    keys.reserve(_stoneBlocks.size());
+    int shared = 0;
+    for (const auto& ref : _stoneBlocks) {
+        StoneBlock* block = ref.get();
+        if (block == nullptr) continue;
+        const uint64_t key = static_cast<uint64_t>(static_cast<uint32_t>(block->myRawIndex)) << 32 |
+                             static_cast<uint32_t>(block->myIndex);
+        if (!keys.insert(key).second) ++shared;
+        block->InitByStoneMineManager(this);
+    }
+    if (shared > 0)
+        engine::Log::Error(
+            "[ERROR] StoneMineManager: " + std::to_string(shared) +
+            " blocks share a saved-life key with another block; their lives overwrite each other");
+}
+
+StoneBlock* StoneMineManager::GetNearestBlockStoneToMine(engine::Vector3 pos, float maxDistance) {
+    engine::Physics::OverlapSphereNonAlloc(pos, maxDistance, overlapBuffer_);
+    candidateBuffer_.clear();
+    int order = 0;
+    for (engine::Collider* collider : overlapBuffer_) {
+        StoneBlock* block = collider->GetComponent<StoneBlock>();
+        const int place = order++;
+        if (block == nullptr || block->IsDestroyed() || !block->IsFreeOfMinion()) continue;
+        candidateBuffer_.push_back({glm::distance(block->transform()->position(), pos), place, block});
+    }
+    std::sort(candidateBuffer_.begin(), candidateBuffer_.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.order < b.order);
+    });
+    for (const Candidate& candidate : candidateBuffer_) {
+        if (candidate.block->IsReachable()) return candidate.block;
+    }
+    return nullptr;
+}
+
+}  // namespace game
