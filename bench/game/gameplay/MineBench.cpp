@@ -229,6 +229,20 @@ void BM_MineStart20k(benchmark::State& state) {
 }
 BENCHMARK(BM_MineStart20k)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A frame of the level with the 20,000-block mine standing still (nothing drilled): what the
+// mine costs every frame just by being there.
+void BM_MineFrame20k(benchmark::State& state) {
+    auto engine = NewEngine();
+    engine::PlayerPrefs::DeleteAll();
+    AddGround(180);
+    benchmark::DoNotOptimize(game::StoneMineGenerator::BuildMine(BigMine()));
+    engine->Step(1.0f / 60);
+    engine->Step(1.0f / 60);
+    for (auto _ : state)
+        engine->Step(1.0f / 60);
+}
+BENCHMARK(BM_MineFrame20k)->Unit(benchmark::kMillisecond);
+
 // Times one call; the work between calls (setting up the next block, frames) stays untimed
 // without the cost of pausing the benchmark's clocks around it.
 template <class F>
