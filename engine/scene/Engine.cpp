@@ -31,8 +31,7 @@ Engine::~Engine() {
     std::vector<Scene*> scenes;
     scenes_->ForEachScene([&scenes](Scene& s) { scenes.push_back(&s); });
     for (Scene* scene : scenes) {
-        while (!scene->roots_.empty())
-            DestroyNow(*scene->roots_.back());
+        DestroyAll(scene->roots_);
     }
     routines_.StopEverything();
     systems_.clear();
@@ -252,7 +251,7 @@ void Engine::ProcessDestroyQueue() {
     }
 }
 
-void Engine::DestroyNow(GameObject& object) {
+void Engine::RunDestroyCallbacks(GameObject& object) {
     std::vector<GameObject*> subtree;
     auto collect = [&subtree](auto& self, GameObject& o) -> void {
         subtree.push_back(&o);
@@ -280,17 +279,36 @@ void Engine::DestroyNow(GameObject& object) {
         }
     }
     for (const WeakRef<Component>& ref : components) {
-        if (Component* c = ref.get(); c != nullptr && c->awoken_) c->OnDestroy();
+        Component* c = ref.get();
+        if (c == nullptr || !c->awoken_) continue;
+        // Once only, should a callback destroy this object again meanwhile.
+        c->awoken_ = false;
+        c->OnDestroy();
     }
+}
 
-    // Searched from the end: whole scenes are torn down last root first.
+void Engine::DestroyNow(GameObject& object) {
+    RunDestroyCallbacks(object);
     auto& owner = object.OwnerList();
     auto it =
-        std::find_if(owner.rbegin(), owner.rend(), [&object](const auto& o) { return o.get() == &object; });
-    if (it == owner.rend()) return;
+        std::find_if(owner.begin(), owner.end(), [&object](const auto& o) { return o.get() == &object; });
+    // Not listed: it is part of a whole list being torn down, which frees it.
+    if (it == owner.end()) return;
     std::unique_ptr<GameObject> doomed = std::move(*it);
-    owner.erase(std::next(it).base());
+    owner.erase(it);
     doomed.reset();
+}
+
+void Engine::DestroyAll(std::vector<std::unique_ptr<GameObject>>& roots) {
+    // In the order they were made. The list is taken whole, so removing each costs nothing;
+    // destruction callbacks may add new roots: keep going until none is left.
+    while (!roots.empty()) {
+        std::vector<std::unique_ptr<GameObject>> doomed;
+        doomed.swap(roots);
+        for (const auto& root : doomed)
+            RunDestroyCallbacks(*root);
+        doomed.clear();
+    }
 }
 
 void Engine::DestroyNow(Component& c) {

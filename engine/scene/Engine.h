@@ -115,6 +115,10 @@ class Engine {
     void QueueDestroy(Object& object);
     void ProcessDestroyQueue();
     void DestroyNow(GameObject& object);
+    // Disable and destroy calls of an object and its children, leaving it in place.
+    void RunDestroyCallbacks(GameObject& object);
+    // Destroys every object of a list of roots (a scene being unloaded), in order.
+    void DestroyAll(std::vector<std::unique_ptr<GameObject>>& roots);
     void DestroyNow(Component& component);
     void CompactCallLists();
     // Calls one of the frame's per-component callbacks on every started component that has it.

@@ -169,11 +169,7 @@ Scene* SceneManager::sceneForNewObjects() const {
 }
 
 void SceneManager::DestroySceneObjects(Scene& scene) {
-    Engine& engine = Engine::Current();
-    // Last root first, so each removal is at the end of the list; destruction callbacks may add
-    // objects to the scene: keep going until it is empty.
-    while (!scene.roots_.empty())
-        engine.DestroyNow(*scene.roots_.back());
+    Engine::Current().DestroyAll(scene.roots_);
 }
 
 void SceneManager::Unload(Scene& scene) {
