@@ -1,0 +1,20 @@
+#include "game/gameplay/MinionNotifications.h"
+
+namespace game {
+
+CallbackSet<>& MinionNotifications::StoneDrilled() {
+    static CallbackSet<> set;
+    return set;
+}
+
+CallbackSet<>& MinionNotifications::CrowdSelected() {
+    static CallbackSet<> set;
+    return set;
+}
+
+CallbackSet<>& MinionNotifications::CrowdOrdered() {
+    static CallbackSet<> set;
+    return set;
+}
+
+}  // namespace game
