@@ -21,7 +21,7 @@ struct StoneBlockVariant {
 
 struct MineSettings {
     // The data file the game's mine is read from, under the asset folder.
-    static constexpr const char* kAssetName = "mine.json";
+    static constexpr const char* kAssetName = "level.json";
 
     // Defaults: the mine of the first sub-level.
     float initialRadiusDistance = 6;  // world units from the centre to the innermost ring. [>= 0]
@@ -33,7 +33,7 @@ struct MineSettings {
     float faceShading = 0.04f;        // per-face shading of a block, as a fraction. [0 to 1]
     std::vector<StoneBlockVariant> variants = {StoneBlockVariant{}};
 
-    // Reads the object `key` of `parent` (the "mine" of mine.json's root, or of a level
+    // Reads the object `key` of `parent` (the "mine" of the level file's root, or of a level
     // template); missing optional fields keep their defaults. Problems are recorded in the
     // reader, naming the field.
     static MineSettings Read(const AssetReader::Field& parent, std::string_view key = "mine");

@@ -1,0 +1,98 @@
+#include "app/GameRun.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/scene/Engine.h"
+#include "game/assets/AssetReader.h"
+#include "game/scenes/LevelScene.h"
+#include "game/scenes/LevelSettings.h"
+
+namespace app {
+
+namespace {
+// Frames of a headless run when none are asked for: ten seconds of game time.
+constexpr int64_t kDefaultHeadlessFrames = 600;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+std::shared_ptr<const game::LevelSettings> LoadLevel() {
+    auto settings = std::make_shared<game::LevelSettings>();
+    const auto file = game::AssetPaths::Resolve(game::LevelSettings::kAssetName);
+    if (const auto error = game::LevelSettings::Load(file, *settings)) {
+        std::fprintf(stderr, "quarry-swarm: %s\n", error->ToString().c_str());
+        return nullptr;
+    }
+    return settings;
+}
+
+void StartLevel(engine::Engine& engine, std::shared_ptr<const game::LevelSettings> settings) {
+    game::LevelScene::Register(engine.scenes(), std::move(settings));
+    engine.scenes().LoadScene(game::LevelScene::kSceneName);
+}
+
+int RunHeadless(const Options& options, std::shared_ptr<const game::LevelSettings> settings) {
+    // Headless runs are simulations: time moves by whole frames, not with the wall clock.
+    engine::Time::UseManualClock();
+    engine::Engine engine;
+    StartLevel(engine, std::move(settings));
+    const int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
+    for (int64_t i = 0; i < frames && !engine::Application::quitRequested(); ++i)
+        engine.Step(kFrameSeconds);
+    engine.SendApplicationQuit();
+    std::printf("ran %lld frames headless\n", static_cast<long long>(engine::Time::frameCount()));
+    return 0;
+}
+
+int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSettings> settings) {
+    engine::Engine engine;
+    engine::Window window;
+    if (!window.Open()) return RunHeadless(options, std::move(settings));
+    window.AttachRenderer(engine.GetSystem<engine::RenderSystem>());
+    // Without a sound device the game stays silent, with a warning.
+    engine.GetSystem<engine::AudioSystem>().OpenDevice();
+    StartLevel(engine, std::move(settings));
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int64_t frame = 0;
+    while (!engine::Application::quitRequested() && (!options.frames || frame < *options.frames)) {
+        window.PumpEvents();
+        const auto now = Clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        engine.Step(frame == 0 ? kFrameSeconds : dt);
+        ++frame;
+        if (!options.screenshot.empty() && options.frames && frame == *options.frames) {
+            if (!engine::Screenshot::WritePNG(options.screenshot)) return 1;
+        }
+        window.SwapBuffers();
+    }
+    engine.SendApplicationQuit();
+    return 0;
+}
+}  // namespace
+
+int RunGame(const Options& options) {
+    auto settings = LoadLevel();
+    if (!settings) return 2;
+    if (options.autoplaySeconds) {
+        std::fprintf(stderr, "quarry-swarm: --autoplay is not available in this build\n");
+        return 2;
+    }
+    if (options.headless) return RunHeadless(options, std::move(settings));
+    if (!engine::Window::HasDisplay()) {
+        engine::Log::Info("No display here: running headless.");
+        return RunHeadless(options, std::move(settings));
+    }
+    return RunWindowed(options, std::move(settings));
+}
+
+}  // namespace app

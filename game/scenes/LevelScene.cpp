@@ -1,0 +1,282 @@
+#include "game/scenes/LevelScene.h"
+
+#include <cmath>
+
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFactory.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/rig/CameraRig.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/JoystickData.h"
+#include "game/core/TransformScriptableData.h"
+#include "game/core/Vector3ScriptableData.h"
+#include "game/economy/Inventory.h"
+#include "game/economy/InventoryCanvasFullAnimation.h"
+#include "game/economy/InventoryUISetter.h"
+#include "game/economy/ItemUISetter.h"
+#include "game/economy/ItemsManager.h"
+#include "game/economy/MoneyData.h"
+#include "game/economy/MoneyManager.h"
+#include "game/gameplay/CameraController.h"
+#include "game/gameplay/Player.h"
+#include "game/gameplay/PlayerController.h"
+#include "game/gameplay/StoneMineGenerator.h"
+#include "game/gameplay/StoneMineManager.h"
+#include "game/gameplay/TwoAxisGestureDetection.h"
+#include "game/gameplay/UIJoystick.h"
+
+namespace game {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+// The assets every level shares: one value of each kind, found by name by whoever needs it.
+struct LevelAssets {
+    std::shared_ptr<MoneyData> money = CreateAsset<MoneyData>("MoneyData");
+    std::shared_ptr<IntScriptableData> stone = CreateAsset<IntScriptableData>("StoneInventory");
+    std::shared_ptr<FloatScriptableData> capacity = CreateAsset<FloatScriptableData>("Capacity");
+    std::shared_ptr<JoystickData> joystick = CreateAsset<JoystickData>("Joystick");
+    std::shared_ptr<Vector3ScriptableData> playerPosition =
+        CreateAsset<Vector3ScriptableData>("PlayerPosition");
+    std::shared_ptr<TransformScriptableData> playerTransform =
+        CreateAsset<TransformScriptableData>("PlayerTransform");
+};
+
+std::shared_ptr<engine::Material> FlatMaterial(Color color) {
+    auto material = std::make_shared<engine::Material>();
+    material->setColor(color);
+    return material;
+}
+
+engine::MeshRenderer* AddRenderer(GameObject& object, std::shared_ptr<engine::Mesh> mesh, Color color) {
+    auto* renderer = object.AddComponent<engine::MeshRenderer>();
+    renderer->setMesh(std::move(mesh));
+    renderer->setSharedMaterial(FlatMaterial(color));
+    return renderer;
+}
+
+void NameLayers() {
+    engine::LayerMask::SetLayerName(LevelScene::kGroundLayer, "Ground");
+    engine::LayerMask::SetLayerName(LevelScene::kMachineLayer, "Minion");
+}
+
+void BuildLight() {
+    engine::RenderSettings::setAmbientLight(Color(0.55f, 0.58f, 0.62f));
+    GameObject* sun = GameObject::Create("Directional Light");
+    // From the upper left front of the portrait frame.
+    sun->transform()->setRotation(engine::math::Euler(50, 30, 0));
+    sun->AddComponent<engine::Light>()->setIntensity(0.9f);
+}
+
+void BuildGround(const LevelSettings& s) {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->setLayer(LevelScene::kGroundLayer);
+    auto* collider = ground->AddComponent<engine::BoxCollider>();
+    // A slab whose top face is the walkable plane y = 0.
+    collider->setSize({s.groundSize, 1, s.groundSize});
+    collider->setCenter({0, -0.5f, 0});
+    AddRenderer(*ground, engine::MeshFactory::Plane(s.groundSize, s.groundSize), s.groundColor);
+    auto* surface = ground->AddComponent<engine::NavMeshSurface>();
+    surface->setLayerMask(engine::LayerMask::MaskOf(LevelScene::kGroundLayer));
+}
+
+void BuildCamera(const LevelSettings& s) {
+    GameObject* target = GameObject::Create("CameraTargetPoint");
+    target->transform()->setPosition(s.cameraTarget);
+
+    GameObject* cameraObject = GameObject::Create("Main Camera");
+    cameraObject->setTag("MainCamera");
+    auto* camera = cameraObject->AddComponent<engine::Camera>();
+    camera->setFieldOfView(s.cameraFieldOfView);
+    camera->setBackgroundColor(Color::FromHex("#9FD8F0"));
+    auto* rig = cameraObject->AddComponent<engine::CameraRig>();
+    rig->setTarget(target->transform());
+    const float pitch = s.cameraPitch * engine::math::kDeg2Rad;
+    rig->setOffset({0, s.cameraDistance * std::sin(pitch), -s.cameraDistance * std::cos(pitch)});
+    rig->SnapToTarget();
+
+    auto* controller = GameObject::Create("CameraController")->AddComponent<CameraController>();
+    controller->cameraTargetPoint = target;
+    controller->mouseMoveSensitivity = s.panSensitivity;
+    controller->heightFactor = s.panHeightFactor;
+    controller->squareLimit = s.panSquareLimit;
+}
+
+void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
+    GameObject* avatar = GameObject::Create("Player");
+    avatar->transform()->setPosition(s.avatarPosition);
+    avatar->AddComponent<Player>()->moneyData = assets.money;
+
+    GameObject* body = GameObject::Create("Body", avatar->transform());
+    body->transform()->setLocalPosition({0, 1, 0});
+    auto* rigidbody = body->AddComponent<engine::Rigidbody>();
+    rigidbody->setFreezeRotation(true);
+    rigidbody->setDrag(4);
+    auto* capsule = body->AddComponent<engine::CapsuleCollider>();
+    capsule->setRadius(0.45f);
+    capsule->setHeight(2);
+    AddRenderer(*body, engine::MeshFactory::Capsule(0.45f, 2), Color::FromHex("#3D7DD8"))
+        ->setBlobShadow(true);
+
+    auto* controller = avatar->AddComponent<PlayerController>();
+    controller->joystickData = assets.joystick;
+    controller->playerPosition = assets.playerPosition;
+    controller->playerTransform = assets.playerTransform;
+    controller->speed = s.avatarAcceleration;
+}
+
+void BuildEconomy(const LevelSettings& s, const LevelAssets& assets) {
+    GameObject* managers = GameObject::Create("EconomyManagers");
+    managers->AddComponent<MoneyManager>()->moneyData = assets.money;
+    auto* items = managers->AddComponent<ItemsManager>();
+    items->moneyData = assets.money;
+    items->moneyAtStart = s.startingMoney;
+
+    assets.capacity->SetValue(static_cast<float>(s.inventoryCapacity));
+    auto* inventory = GameObject::Create("Inventory")->AddComponent<Inventory>();
+    inventory->stoneIntScriptableData = assets.stone;
+    inventory->capacityFloatScriptableData = assets.capacity;
+}
+
+// A rectangle under `parent` anchored at `anchor`, its pivot there too.
+engine::RectTransform* UiRect(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
+                              Vector2 size) {
+    GameObject* object = GameObject::Create(name, parent);
+    auto* rect = engine::RectTransform::Require(*object);
+    rect->setAnchorMin(anchor);
+    rect->setAnchorMax(anchor);
+    rect->setPivot(anchor);
+    rect->setAnchoredPosition(position);
+    rect->setSizeDelta(size);
+    return rect;
+}
+
+engine::RectTransform* Stretch(const char* name, engine::Transform* parent) {
+    GameObject* object = GameObject::Create(name, parent);
+    auto* rect = engine::RectTransform::Require(*object);
+    rect->setAnchorMin({0, 0});
+    rect->setAnchorMax({1, 1});
+    rect->setSizeDelta({0, 0});
+    return rect;
+}
+
+engine::Text* Label(engine::Transform* parent, float size, engine::TextAnchor alignment) {
+    engine::RectTransform* rect = Stretch("Label", parent);
+    auto* text = rect->gameObject()->AddComponent<engine::Text>();
+    text->setFontSize(size);
+    text->setFontStyle(engine::FontStyle::Bold);
+    text->setAlignment(alignment);
+    text->setColor(Color::FromHex("#2B2B2B"));
+    text->setRaycastTarget(false);
+    return text;
+}
+
+engine::Image* Panel(engine::RectTransform* rect) {
+    auto* image = rect->gameObject()->AddComponent<engine::Image>();
+    image->setColor(Color(1, 1, 1, 0.85f));
+    image->setCornerRadius(28);
+    image->setRaycastTarget(false);
+    return image;
+}
+
+void BuildInterface(const LevelAssets& assets) {
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    GameObject* canvasObject = GameObject::Create("Canvas");
+    engine::RectTransform::Require(*canvasObject);
+    canvasObject->AddComponent<engine::Canvas>();
+    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
+    scaler->setReferenceResolution({1080, 1920});
+    scaler->setMatchWidthOrHeight(0.5f);
+    engine::Transform* canvas = canvasObject->transform();
+
+    engine::RectTransform* gameplay = Stretch("GameplayLayer", canvas);
+    // The joystick takes presses anywhere on the lower part of the screen that nothing else takes.
+    engine::RectTransform* joystickArea =
+        UiRect("JoystickArea", gameplay->transform(), {0.5f, 0}, {0, 80}, {1080, 900});
+    auto* touchArea = joystickArea->gameObject()->AddComponent<engine::Image>();
+    touchArea->setColor(Color::Clear());
+    // The stick rests in the middle of its area with a 110-unit reach, free in every direction.
+    JoystickInput rest;
+    rest.radius = 110;
+    rest.orientationAngle = -1;
+    assets.joystick->SetValue(rest);
+    auto* gesture = joystickArea->gameObject()->AddComponent<TwoAxisGestureDetection>();
+    gesture->joystickData = assets.joystick;
+    gesture->autoReset = true;
+    gesture->floating = true;
+    engine::RectTransform* stick =
+        UiRect("Joystick", joystickArea->transform(), {0.5f, 0.5f}, {0, 0}, {220, 220});
+    auto* stickImage = stick->gameObject()->AddComponent<engine::Image>();
+    stickImage->setColor(Color(1, 1, 1, 0.35f));
+    stickImage->setCornerRadius(110);
+    stickImage->setRaycastTarget(false);
+    auto* joystick = stick->gameObject()->AddComponent<UIJoystick>();
+    joystick->joystickData = assets.joystick;
+    joystick->autoHide = true;
+
+    engine::RectTransform* inventoryPanel =
+        UiRect("InventoryPanel", gameplay->transform(), {0, 1}, {36, -60}, {330, 110});
+    Panel(inventoryPanel);
+    engine::Text* inventoryText = Label(inventoryPanel->transform(), 56, engine::TextAnchor::MiddleCenter);
+    auto* inventoryLabel = inventoryPanel->gameObject()->AddComponent<InventoryUISetter>();
+    inventoryLabel->inventoryCountText = inventoryText;
+    inventoryLabel->stoneIntScriptableData = assets.stone;
+    auto* fullAnimation = inventoryPanel->gameObject()->AddComponent<InventoryCanvasFullAnimation>();
+    fullAnimation->inventoryRectTransform = inventoryPanel;
+    fullAnimation->inventoryText = inventoryText;
+    fullAnimation->initialColor = inventoryText->color();
+
+    engine::RectTransform* wallet = Stretch("WalletLayer", canvas);
+    engine::RectTransform* counter =
+        UiRect("MoneyCounter", wallet->transform(), {0.5f, 1}, {0, -60}, {380, 110});
+    Panel(counter);
+    engine::RectTransform* icon = UiRect("Icon", counter->transform(), {0, 0.5f}, {24, 0}, {84, 52});
+    auto* iconImage = icon->gameObject()->AddComponent<engine::Image>();
+    iconImage->setColor(Color::FromHex("#3CCB5A"));
+    iconImage->setCornerRadius(8);
+    iconImage->setRaycastTarget(false);
+    engine::Text* moneyText = Label(counter->transform(), 60, engine::TextAnchor::MiddleCenter);
+    auto* moneyLabel = counter->gameObject()->AddComponent<ItemUISetter>();
+    moneyLabel->itemData = assets.money;
+    moneyLabel->valueText = moneyText;
+    moneyLabel->iconRect = icon;
+}
+}  // namespace
+
+void LevelScene::Register(engine::SceneManager& scenes, std::shared_ptr<const LevelSettings> settings) {
+    scenes.RegisterScene(std::string(kSceneName),
+                         [settings = std::move(settings)](engine::Scene& scene) { Build(scene, *settings); });
+}
+
+void LevelScene::Build(engine::Scene& /*scene*/, const LevelSettings& s) {
+    NameLayers();
+    const LevelAssets assets;
+    BuildLight();
+    BuildGround(s);
+    GameObject* level = GameObject::Create("Level");
+    StoneMineGenerator::BuildMine(s.mine, level->transform());
+    BuildCamera(s);
+    BuildAvatar(s, assets);
+    BuildEconomy(s, assets);
+    BuildInterface(assets);
+}
+
+}  // namespace game

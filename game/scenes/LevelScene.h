@@ -1,0 +1,34 @@
+// The mining level: the scene builder that lays out the ground, the mine, the camera, the avatar,
+// the crowd, the selling area and the interface from one record of level settings. The window
+// and headless runs use the same scene.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "game/scenes/LevelSettings.h"
+
+namespace engine {
+class Scene;
+class SceneManager;
+}  // namespace engine
+
+namespace game {
+
+class LevelScene {
+  public:
+    LevelScene() = delete;
+
+    // The level's scene name (the first environment of the catalogue).
+    static constexpr std::string_view kSceneName = "Mine_GrassCliff";
+    // Physics layers of the level.
+    static constexpr int kGroundLayer = 6;
+    static constexpr int kMachineLayer = 9;
+
+    // Registers the level scene, built from `settings` each time it loads.
+    static void Register(engine::SceneManager& scenes, std::shared_ptr<const LevelSettings> settings);
+    // Fills `scene` with the level.
+    static void Build(engine::Scene& scene, const LevelSettings& settings);
+};
+
+}  // namespace game

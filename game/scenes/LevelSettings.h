@@ -1,0 +1,52 @@
+// Everything a designer tunes about the mining level, read from its data file: the mine, the
+// ground, the camera, the avatar, the crowd, the selling area and the starting money.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "game/assets/AssetReader.h"
+#include "game/gameplay/MineSettings.h"
+
+namespace game {
+
+struct LevelSettings {
+    // The shipped first level, under the asset folder.
+    static constexpr const char* kAssetName = "level.json";
+
+    MineSettings mine;
+    float groundSize = 120;  // edge of the square ground, world units. [> 0]
+    engine::Color groundColor = engine::Color::FromHex("#6DBE45");
+
+    float cameraFieldOfView = 50;  // vertical, degrees. [10 to 120]
+    float cameraPitch = 55;        // degrees below the horizon. [10 to 90]
+    float cameraDistance = 22;     // from the target point, world units. [> 0]
+    engine::Vector3 cameraTarget{0, 0, -14};
+    float panSensitivity = 10;
+    float panHeightFactor = 1;  // how much a vertical drag pans, relative to a horizontal one
+    float panSquareLimit = 60;  // the target point stays within this many units of the centre
+
+    engine::Vector3 avatarPosition{6, 0, -24};
+    float avatarAcceleration = 100;  // at full joystick deflection, units per second squared
+
+    int machineCount = 3;      // machines at the start. [1 to 500]
+    float machineSpeed = 3.5;  // walking speed, units per second. [> 0]
+    float diggingSpeed = 100;  // percent. [> 0]
+    engine::Vector3 crowdSpawn{0, 0, -22};
+
+    engine::Vector3 sellingAreaPosition{0, 0, -27};
+    float sellingAreaSize = 6;  // edge of the square selling pad. [> 0]
+
+    int inventoryCapacity = 20;  // stone. [1 to 1000000]
+    int startingMoney = 0;
+
+    // Reads the level object at the root of a level file. Missing optional fields keep their
+    // defaults; problems are recorded in the reader, naming the field.
+    static LevelSettings Read(const AssetReader::Field& root);
+    // Reads `file`. Returns the first problem (naming the file and the field), or nothing when
+    // `settings` was filled.
+    static std::optional<AssetError> Load(const std::filesystem::path& file, LevelSettings& settings);
+};
+
+}  // namespace game
