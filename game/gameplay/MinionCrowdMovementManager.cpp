@@ -49,6 +49,7 @@ void MinionCrowdMovementManager::OnDisable() {
 }
 
 void MinionCrowdMovementManager::Start() {
+    started_ = true;
     currentMinionCount = playerMinionCount ? MachineCount(playerMinionCount->Value()) : 0;
     SpawnInitialMinion();
 }
@@ -61,6 +62,10 @@ void MinionCrowdMovementManager::SpawnInitialMinion() {
 }
 
 void MinionCrowdMovementManager::OnMinionCountChange(float value) {
+    // Until the scene starts, the count is only noted: Start spawns to whatever it is then, so a
+    // value written early (an upgrade loading its level) neither spawns the crowd twice nor sends
+    // machines off before the first order.
+    if (!started_) return;
     const int wanted = MachineCount(value);
     while (currentMinionCount < wanted) {
         MinionUnit* unit = SpawnMinion();

@@ -61,7 +61,7 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
     engine::GameObject* TutorialGetFirstMachine() const;
     // A new count (after a purchase): the missing machines are spawned and sent to the working
     // centre. A count at or below the number already spawned changes nothing; machines are never
-    // removed.
+    // removed. Before scene start it changes nothing either: Start spawns to the count it finds.
     void OnMinionCountChange(float value);
 
     // The machines, in spawn order (entries of machines destroyed since read as empty).
@@ -91,6 +91,7 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
     static bool GroundTap(engine::Vector3& point);
 
     engine::RoutineHandle groundTapWait_;
+    bool started_ = false;
 };
 
 }  // namespace game

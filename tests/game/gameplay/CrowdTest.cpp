@@ -119,13 +119,25 @@ TEST_F(CrowdTest, CountChangesSpawnOnlyTheMissingMachinesAndSendThemToTheWorking
     }
 }
 
-TEST_F(CrowdTest, ACountOfThreePointNineSpawnsThreeAtSceneStart) {
-    BuildCrowd(3.9f, {0, 0, -8});
-    Step();
-    EXPECT_EQ(crowd->minionUnits().size(), 3u);
-    BuildCrowd(0.5f, {0, 0, -8});
-    Step();
-    EXPECT_EQ(crowd->minionUnits().size(), 0u);
+TEST_F(CrowdTest, TheSceneStartSpawnsToTheCountThenWhateverItWasChangedToBefore) {
+    struct Case {
+        float atCreation;
+        float beforeStart;  // written between creation and scene start; NaN for no write
+        size_t machines;
+    };
+    const std::vector<Case> cases = {{3.9f, NAN, 3}, {0.5f, NAN, 0}, {2, 4, 4}, {4, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atCreation);
+        game::MinionCrowdMovementManager* second = BuildCrowd(c.atCreation, {0, 0, -8});
+        if (!std::isnan(c.beforeStart)) machineCount->SetValue(c.beforeStart);
+        EXPECT_TRUE(second->minionUnits().empty()) << "nothing before scene start";
+        Step();
+        EXPECT_EQ(second->minionUnits().size(), c.machines) << "spawned once, to the count at scene start";
+        for (const auto& unit : second->minionUnits())
+            EXPECT_EQ(unit->_minionState, MinionUnit::MinionStateEnumeration::IDLE) << "and sent nowhere";
+        engine::Destroy(second->gameObject());
+        Step();
+    }
 }
 
 TEST_F(CrowdTest, ATapOnAMachineSelectsTheWholeCrowdAndTheNextGroundTapSendsIt) {
