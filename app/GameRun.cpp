@@ -1,5 +1,7 @@
 #include "app/GameRun.h"
 
+#include "app/Autoplay.h"
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -51,6 +53,31 @@ int RunHeadless(const Options& options, std::shared_ptr<const game::LevelSetting
     return 0;
 }
 
+int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelSettings> settings) {
+    engine::Time::UseManualClock();
+    engine::Engine engine;
+    StartLevel(engine, settings);
+    Autoplay bot(*settings);
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double seconds = *options.autoplaySeconds;
+    while (engine::Time::time() < seconds && !engine::Application::quitRequested()) {
+        bot.BeforeFrame();
+        engine.Step(kFrameSeconds);
+        bot.AfterFrame();
+    }
+    AutoplayTotals totals = bot.totals();
+    totals.simSeconds = engine::Time::time();
+    totals.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    const std::string broken = bot.FinalCheck();
+    engine.SendApplicationQuit();
+    std::printf("%s\n", Autoplay::SummaryLine(totals).c_str());
+    if (!broken.empty()) {
+        engine::Log::Error("[ERROR] Autoplay: " + broken);
+        return 1;
+    }
+    return 0;
+}
+
 int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSettings> settings) {
     engine::Engine engine;
     engine::Window window;
@@ -83,10 +110,7 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSetting
 int RunGame(const Options& options) {
     auto settings = LoadLevel();
     if (!settings) return 2;
-    if (options.autoplaySeconds) {
-        std::fprintf(stderr, "quarry-swarm: --autoplay is not available in this build\n");
-        return 2;
-    }
+    if (options.autoplaySeconds) return RunAutoplay(options, std::move(settings));
     if (options.headless) return RunHeadless(options, std::move(settings));
     if (!engine::Window::HasDisplay()) {
         engine::Log::Info("No display here: running headless.");

@@ -2,21 +2,27 @@
 
 #include <cmath>
 
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/pool/ObjectPool.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Outline.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/rig/CameraRig.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -25,6 +31,7 @@
 #include "game/core/JoystickData.h"
 #include "game/core/TransformScriptableData.h"
 #include "game/core/Vector3ScriptableData.h"
+#include "game/economy/BaseHub.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/InventoryCanvasFullAnimation.h"
 #include "game/economy/InventoryUISetter.h"
@@ -33,12 +40,21 @@
 #include "game/economy/MoneyData.h"
 #include "game/economy/MoneyManager.h"
 #include "game/gameplay/CameraController.h"
+#include "game/gameplay/DrillMinionAnimation.h"
+#include "game/gameplay/FullWarningSign.h"
+#include "game/gameplay/MiningMovementHandler.h"
+#include "game/gameplay/MinionCrowdMovementManager.h"
+#include "game/gameplay/MinionUnit.h"
+#include "game/gameplay/OutlineSetter.h"
 #include "game/gameplay/Player.h"
 #include "game/gameplay/PlayerController.h"
+#include "game/gameplay/PoolReference.h"
+#include "game/gameplay/SimpleFeedback.h"
 #include "game/gameplay/StoneMineGenerator.h"
 #include "game/gameplay/StoneMineManager.h"
 #include "game/gameplay/TwoAxisGestureDetection.h"
 #include "game/gameplay/UIJoystick.h"
+#include "game/gameplay/WorkTargetDisplay.h"
 
 namespace game {
 
@@ -58,6 +74,10 @@ struct LevelAssets {
         CreateAsset<Vector3ScriptableData>("PlayerPosition");
     std::shared_ptr<TransformScriptableData> playerTransform =
         CreateAsset<TransformScriptableData>("PlayerTransform");
+    // The values the upgrades write.
+    std::shared_ptr<FloatScriptableData> machineCount = CreateAsset<FloatScriptableData>("MachineCount");
+    std::shared_ptr<FloatScriptableData> diggingSpeed = CreateAsset<FloatScriptableData>("DiggingSpeed");
+    std::shared_ptr<FloatScriptableData> machineSpeed = CreateAsset<FloatScriptableData>("MachineSpeed");
 };
 
 std::shared_ptr<engine::Material> FlatMaterial(Color color) {
@@ -141,6 +161,106 @@ void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     controller->playerPosition = assets.playerPosition;
     controller->playerTransform = assets.playerTransform;
     controller->speed = s.avatarAcceleration;
+}
+
+// A drilling machine: a yellow body with a dark drill in front, its navigation agent, a collider
+// on the machines' layer for taps and the selling area, the drill's parts, the full-inventory
+// sign and the selection outline.
+std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelAssets& assets) {
+    const int blockLayer = StoneMineGenerator::StoneBlockLayer();
+    auto body = engine::MeshFactory::Cube({0.9f, 0.7f, 1.1f}, 0.08f);
+    auto drillMesh = engine::MeshFactory::Cone(0.22f, 0.6f);
+    auto bodyMaterial = FlatMaterial(Color::FromHex("#FFC21A"));
+    auto drillMaterial = FlatMaterial(Color::FromHex("#3A3A3A"));
+    auto digging = assets.diggingSpeed;
+    auto speed = assets.machineSpeed;
+    return engine::Prefab::Make("Minion", [=](GameObject& root) {
+        root.setLayer(LevelScene::kMachineLayer);
+        auto* agent = root.AddComponent<engine::NavMeshAgent>();
+        agent->setRadius(0.45f);
+        agent->setAcceleration(40);
+        agent->setAngularSpeed(720);
+        auto* collider = root.AddComponent<engine::SphereCollider>();
+        collider->setRadius(0.6f);
+        collider->setCenter({0, 0.6f, 0});
+        root.AddComponent<engine::Outline>();
+        root.AddComponent<OutlineSetter>();
+
+        GameObject* hull = GameObject::Create("Body", root.transform());
+        hull->transform()->setLocalPosition({0, 0.4f, 0});
+        auto* hullRenderer = hull->AddComponent<engine::MeshRenderer>();
+        hullRenderer->setMesh(body);
+        hullRenderer->setSharedMaterial(bodyMaterial);
+        hullRenderer->setBlobShadow(true);
+
+        GameObject* drill = GameObject::Create("Drill", root.transform());
+        drill->transform()->setLocalPosition({0, 0.45f, 0.6f});
+        auto* spin = drill->AddComponent<DrillMinionAnimation>();
+        GameObject* sparks = GameObject::Create("Sparks", drill->transform());
+        auto* particles = sparks->AddComponent<engine::ParticleSystem>();
+        particles->main.playOnAwake = false;
+        spin->drillParticles = particles;
+        GameObject* head = GameObject::Create("DrillHead", drill->transform());
+        head->transform()->setLocalRotation(engine::math::Euler(90, 0, 0));
+        auto* headRenderer = head->AddComponent<engine::MeshRenderer>();
+        headRenderer->setMesh(drillMesh);
+        headRenderer->setSharedMaterial(drillMaterial);
+        head->AddComponent<MiningMovementHandler>();
+
+        GameObject* sign = GameObject::Create("FullWarningSign", root.transform());
+        sign->transform()->setLocalPosition({0, 2.2f, 0});
+        sign->AddComponent<engine::CanvasGroup>();
+        sign->AddComponent<FullWarningSign>();
+
+        auto* unit = root.AddComponent<MinionUnit>();
+        unit->diggingSpeedValue = digging;
+        unit->machineSpeedValue = speed;
+        unit->stoneBlockCheckMask = engine::LayerMask::MaskOf(blockLayer);
+        unit->minionLayerMask = engine::LayerMask::MaskOf(LevelScene::kMachineLayer);
+    });
+}
+
+void BuildCrowd(const LevelSettings& s, const LevelAssets& assets) {
+    assets.machineCount->SetValue(static_cast<float>(s.machineCount));
+    assets.diggingSpeed->SetValue(s.diggingSpeed);
+    assets.machineSpeed->SetValue(s.machineSpeed);
+    GameObject* spawn = GameObject::Create("SpawningPoint");
+    spawn->transform()->setPosition(s.crowdSpawn);
+    auto* crowd = GameObject::Create("Crowd")->AddComponent<MinionCrowdMovementManager>();
+    crowd->playerMinionCount = assets.machineCount;
+    crowd->spawningPoint = spawn->transform();
+    crowd->spawnRadiusRange = {0.5f, 2.0f};
+    crowd->minionPrefab = MachineTemplate(assets);
+
+    GameObject* marker = GameObject::Create("WorkTarget");
+    marker->transform()->setPosition({0, 0.02f, s.crowdSpawn.z});
+    marker->AddComponent<WorkTargetDisplay>();
+    auto* ring = GameObject::Create("Circle", marker->transform());
+    ring->transform()->setLocalRotation(engine::math::Euler(90, 0, 0));
+    AddRenderer(*ring, engine::MeshFactory::Ring(0.8f, 1.0f), Color(1, 1, 1, 0.8f));
+}
+
+void BuildSellingArea(const LevelSettings& s, const LevelAssets& assets) {
+    GameObject* hub = GameObject::Create("SellingHub");
+    hub->transform()->setPosition(s.sellingAreaPosition);
+    auto* area = hub->AddComponent<engine::BoxCollider>();
+    area->setSize({s.sellingAreaSize, 3, s.sellingAreaSize});
+    area->setCenter({0, 1.5f, 0});
+    area->setIsTrigger(true);
+    hub->AddComponent<BaseHub>()->minionCount = assets.machineCount;
+    GameObject* pad = GameObject::Create("Pad", hub->transform());
+    pad->transform()->setLocalPosition({0, 0.03f, 0});
+    AddRenderer(*pad, engine::MeshFactory::Plane(s.sellingAreaSize, s.sellingAreaSize),
+                Color::FromHex("#2BB3A3"));
+}
+
+void BuildPools() {
+    auto label = engine::Prefab::Make("StoneGainLabel", [](GameObject& root) {
+        root.AddComponent<engine::CanvasGroup>();
+        root.AddComponent<SimpleFeedback>();
+    });
+    auto* stoneGain = engine::ObjectPool::Create("StoneGainPool", label);
+    GameObject::Create("PoolReference")->AddComponent<PoolReference>()->stoneGainFeedbackPool = stoneGain;
 }
 
 void BuildEconomy(const LevelSettings& s, const LevelAssets& assets) {
@@ -276,6 +396,9 @@ void LevelScene::Build(engine::Scene& /*scene*/, const LevelSettings& s) {
     BuildCamera(s);
     BuildAvatar(s, assets);
     BuildEconomy(s, assets);
+    BuildPools();
+    BuildCrowd(s, assets);
+    BuildSellingArea(s, assets);
     BuildInterface(assets);
 }
 
