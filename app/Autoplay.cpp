@@ -37,12 +37,12 @@ constexpr float kTapTop = 0.88f;
 constexpr float kTapSide = 0.06f;
 
 int64_t StoneCount() {
-    game::Inventory* inventory = engine::FindObjectOfType<game::Inventory>();
+    game::Inventory* inventory = game::Inventory::Instance();
     return inventory != nullptr ? inventory->stoneCount() : 0;
 }
 
 int64_t Money() {
-    game::MoneyManager* money = engine::FindObjectOfType<game::MoneyManager>();
+    game::MoneyManager* money = game::MoneyManager::Instance();
     return money != nullptr && money->moneyData ? money->moneyData->Value() : 0;
 }
 
@@ -62,6 +62,7 @@ Autoplay::Autoplay(const game::LevelSettings& settings) : settings_(settings) {
 }
 
 Autoplay::~Autoplay() {
+    if (stone_) stone_->OnValueChange() -= engine::Delegate<void(int)>(this, [](int) {});
     game::StoneBlockNotifications::StoneMined().Remove(engine::Delegate<void()>(this, [] {}));
     game::StoneBlockNotifications::StoneBlockMined().Remove(
         engine::Delegate<void()>(&blocksDestroyed_, [] {}));
@@ -83,20 +84,16 @@ bool Autoplay::TapOrPan(engine::Vector3 world) {
     engine::Vector2 toward = centre - engine::Vector2{screen.x, screen.y};
     if (screen.z <= 0) toward = {0, -h};
     const float length = glm::length(toward);
-    const engine::Vector2 step = length > 0 ? toward / length * kPanStep : engine::Vector2{0, 0};
-    engine::Input::Feed::TouchDown(1, centre);
-    engine::Vector2 finger = centre;
-    for (int i = 0; i < kPanFrames; ++i) {
-        finger += step;
-        engine::Input::Feed::TouchMove(1, finger);
-    }
-    engine::Input::Feed::TouchUp(1, finger);
-    waitFrames_ = kPanFrames + 4;
+    panStep_ = length > 0 ? toward / length * kPanStep : engine::Vector2{0, 0};
+    panFinger_ = centre;
+    // The finger goes down now and moves one step a frame: the camera follows moves only.
+    engine::Input::Feed::TouchDown(1, panFinger_);
+    panFrames_ = kPanFrames;
     return false;
 }
 
 bool Autoplay::FindMiningTarget(engine::Vector3& target) const {
-    game::StoneMineManager* mine = engine::FindObjectOfType<game::StoneMineManager>();
+    game::StoneMineManager* mine = game::StoneMineManager::Instance();
     if (mine == nullptr) return false;
     // The nearest block that can be dug, seen from the selling area: the crowd works close to
     // where it sells.
@@ -118,11 +115,20 @@ bool Autoplay::FindMiningTarget(engine::Vector3& target) const {
 }
 
 void Autoplay::BeforeFrame() {
+    if (panFrames_ > 0) {
+        panFinger_ += panStep_;
+        engine::Input::Feed::TouchMove(1, panFinger_);
+        if (--panFrames_ == 0) {
+            engine::Input::Feed::TouchUp(1, panFinger_);
+            waitFrames_ = 4;
+        }
+        return;
+    }
     if (waitFrames_ > 0) {
         --waitFrames_;
         return;
     }
-    Crowd* crowd = engine::FindObjectOfType<Crowd>();
+    Crowd* crowd = Crowd::Instance();
     if (crowd == nullptr || crowd->minionUnits().empty()) return;
     if (++stepFrames_ > kStepPatienceFrames) {
         step_ = Step::SelectForMining;
@@ -140,7 +146,7 @@ void Autoplay::BeforeFrame() {
                 waitFrames_ = kSettleFrames;
                 return;
             }
-            if (waitFrames_ > 0) return;  // a pan is on its way
+            if (panFrames_ > 0) return;  // a pan is on its way
         }
     };
     auto send = [&](engine::Vector3 target, Step next) {
@@ -178,23 +184,30 @@ void Autoplay::BeforeFrame() {
 }
 
 void Autoplay::AfterFrame() {
-    const int64_t stone = StoneCount();
     if (!started_) {
         // The wallet and the inventory have restored their saved amounts by the end of the
         // first frame.
         started_ = true;
-        startInventory_ = stone;
+        startInventory_ = StoneCount();
         startMoney_ = Money();
-        lastStone_ = stone;
+        lastStone_ = startInventory_;
+        // Every decrease of the stone count is stone sold; watching each change (not each frame)
+        // keeps a stone added and sold in the same frame.
+        if (game::Inventory* inventory = game::Inventory::Instance();
+            inventory && inventory->stoneIntScriptableData) {
+            stone_ = inventory->stoneIntScriptableData;
+            stone_->OnValueChange() += engine::Delegate<void(int)>(this, [this](int value) {
+                if (value < lastStone_) stoneSold_ += lastStone_ - value;
+                lastStone_ = value;
+            });
+        }
     }
-    if (stone < lastStone_) stoneSold_ += lastStone_ - stone;
-    lastStone_ = stone;
     CheckInvariants();
 }
 
 void Autoplay::CheckInvariants() {
     if (!violation_.empty()) return;
-    Crowd* crowd = engine::FindObjectOfType<Crowd>();
+    Crowd* crowd = Crowd::Instance();
     if (crowd == nullptr) return;
     std::set<const game::StoneBlock*> claimed;
     for (const auto& unit : crowd->minionUnits()) {
@@ -228,7 +241,7 @@ AutoplayTotals Autoplay::totals() const {
     t.stoneSold = stoneSold_;
     t.money = Money();
     t.inventory = StoneCount();
-    Crowd* crowd = engine::FindObjectOfType<Crowd>();
+    Crowd* crowd = Crowd::Instance();
     t.machines = crowd != nullptr ? static_cast<int64_t>(crowd->minionUnits().size()) : 0;
     return t;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "game/core/IntScriptableData.h"
 #include "game/scenes/LevelSettings.h"
 
 namespace app {
@@ -60,6 +61,7 @@ class Autoplay {
     int stepFrames_ = 0;
     int panFrames_ = 0;
     engine::Vector2 panFinger_{0, 0};
+    engine::Vector2 panStep_{0, 0};
     engine::Vector3 target_{0, 0, 0};
 
     int64_t startInventory_ = 0;
@@ -70,6 +72,7 @@ class Autoplay {
     int64_t stoneSold_ = 0;
     std::string violation_;
     int64_t lastStone_ = 0;
+    std::shared_ptr<game::IntScriptableData> stone_;
     bool started_ = false;
 };
 
