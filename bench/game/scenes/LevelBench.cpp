@@ -1,0 +1,96 @@
+// Frames of the whole mining level while the crowd digs: the default level (10 machines, the
+// components' default mine of about 700 blocks) and a stress level (200 machines on a 20,000-block
+// mine). The crowd is sent again to the nearest blocks it can dig whenever it runs out of work.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/scene/Engine.h"
+#include "game/economy/Inventory.h"
+#include "game/gameplay/MinionCrowdMovementManager.h"
+#include "game/gameplay/MinionUnit.h"
+#include "game/gameplay/StoneBlock.h"
+#include "game/gameplay/StoneMineManager.h"
+#include "game/scenes/LevelScene.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Orders the crowd to the free, reachable block nearest to the first machine.
+void SendCrowdToWork() {
+    auto* crowd = game::MinionCrowdMovementManager::Instance();
+    auto* mine = game::StoneMineManager::Instance();
+    if (crowd->minionUnits().empty()) return;
+    const engine::Vector3 from = crowd->minionUnits().front()->transform()->position();
+    const game::StoneBlock* best = nullptr;
+    float bestDistance = 0;
+    for (const auto& ref : mine->stoneBlocks()) {
+        const game::StoneBlock* block = ref.get();
+        if (block == nullptr || block->IsDestroyed() || !block->IsReachable()) continue;
+        const float d = engine::math::Distance(block->transform()->position(), from);
+        if (best == nullptr || d < bestDistance) {
+            best = block;
+            bestDistance = d;
+        }
+    }
+    if (best == nullptr) return;
+    crowd->SetWorkingCenterPosition(best->miningPoint->position());
+    crowd->SetCrowdDestination(best->miningPoint->position());
+}
+
+int MachinesAtWork() {
+    int working = 0;
+    for (const auto& unit : game::MinionCrowdMovementManager::Instance()->minionUnits()) {
+        if (unit && unit->stoneBlockTarget) ++working;
+    }
+    return working;
+}
+
+void RunLevel(benchmark::State& state, int machines, float radius, int layers) {
+    testing_support::TempFolder data;
+    engine::Application::SetPersistentDataPath(data.path());
+    engine::Time::UseManualClock();
+    engine::Random::InitState(3);
+    auto settings = std::make_shared<game::LevelSettings>();
+    settings->mine.initialRadiusDistance = radius;
+    settings->mine.generatedLayerCount = layers;
+    settings->mine.blockLifeStrength = 10;
+    settings->groundSize = 2 * (radius + layers) + 40;
+    settings->machineCount = machines;
+    settings->inventoryCapacity = 1000000;
+    settings->crowdSpawn = {0, 0, -(radius + layers + 4)};
+    engine::Engine engine;
+    game::LevelScene::Register(engine.scenes(), settings);
+    engine.scenes().LoadScene(game::LevelScene::kSceneName);
+    for (int i = 0; i < 60; ++i)
+        engine.Step(kFrame);
+    SendCrowdToWork();
+    for (int i = 0; i < 600; ++i)
+        engine.Step(kFrame);  // walk there and start digging
+    int frames = 0;
+    for (auto _ : state) {
+        engine.Step(kFrame);
+        if (++frames % 120 == 0 && MachinesAtWork() < machines / 2) {
+            state.PauseTiming();
+            SendCrowdToWork();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["machines"] = machines;
+    state.counters["blocks"] = static_cast<double>(game::StoneMineManager::Instance()->stoneBlocks().size());
+    state.counters["working"] = MachinesAtWork();
+}
+
+void BM_LevelFrameDefault(benchmark::State& state) {
+    RunLevel(state, 10, 10, 8);
+}
+BENCHMARK(BM_LevelFrameDefault)->Unit(benchmark::kMillisecond)->Iterations(1200);
+
+void BM_LevelFrameStress(benchmark::State& state) {
+    RunLevel(state, 200, 10, 71);
+}
+BENCHMARK(BM_LevelFrameStress)->Unit(benchmark::kMillisecond)->Iterations(300);
+}  // namespace
