@@ -1,0 +1,171 @@
+// The level played as a person would, through input only: a tap on a machine selects the crowd,
+// a tap on the ground near the mine sends it to dig, and once stone is in the inventory the crowd
+// is sent to the selling area; then the scene restarts and finds the mine, money and stone as
+// they were.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "game/assets/AssetReader.h"
+#include "game/core/DataTables.h"
+#include "game/economy/Inventory.h"
+#include "game/economy/MoneyManager.h"
+#include "game/gameplay/MinionCrowdMovementManager.h"
+#include "game/gameplay/MinionUnit.h"
+#include "game/gameplay/StoneBlock.h"
+#include "game/gameplay/StoneMineManager.h"
+#include "game/scenes/LevelScene.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+using Crowd = game::MinionCrowdMovementManager;
+
+class EndToEnd : public testing_support::EngineTest {
+  protected:
+    EndToEnd() {
+        game::ResetDataTablesForTests();
+        settings_ = std::make_shared<game::LevelSettings>();
+        const auto error = game::LevelSettings::Load(game::AssetPaths::Resolve("level.json"), *settings_);
+        EXPECT_FALSE(error.has_value()) << error->ToString();
+        game::LevelScene::Register(engine_.scenes(), settings_);
+        engine_.scenes().LoadScene(game::LevelScene::kSceneName);
+        Step(30);
+    }
+    ~EndToEnd() override { game::ResetDataTablesForTests(); }
+
+    // A press and release at the screen point where `world` is seen, as a finger would.
+    void Tap(engine::Vector3 world) {
+        const engine::Vector3 screen = engine::Camera::main()->WorldToScreenPoint(world);
+        ASSERT_GT(screen.z, 0);
+        engine::Input::Feed::Click({screen.x, screen.y});
+        StepChecked(6);
+    }
+    void StepChecked(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            Step();
+            CheckClaims();
+        }
+    }
+    // Steps until `done`, at most `seconds` of game time.
+    bool RunUntil(const std::function<bool()>& done, float seconds) {
+        for (float t = 0; t < seconds && !done(); t += 1.0f / 60.0f)
+            StepChecked(1);
+        return done();
+    }
+    void CheckClaims() {
+        std::set<const game::StoneBlock*> claimed;
+        for (const auto& unit : Crowd::Instance()->minionUnits()) {
+            if (!unit || !unit->stoneBlockTarget) continue;
+            ASSERT_TRUE(claimed.insert(unit->stoneBlockTarget.get()).second) << "a block claimed twice";
+        }
+    }
+    engine::Vector3 AMachine() const {
+        return Crowd::Instance()->minionUnits().front()->transform()->position() +
+               engine::Vector3{0, 0.5f, 0};
+    }
+    // The ground in front of the block nearest to the crowd that can be dug now.
+    engine::Vector3 NearTheMine() const {
+        const engine::Vector3 from = AMachine();
+        const game::StoneBlock* best = nullptr;
+        for (const auto& ref : game::StoneMineManager::Instance()->stoneBlocks()) {
+            const game::StoneBlock* b = ref.get();
+            if (b == nullptr || b->IsDestroyed() || !b->IsReachable()) continue;
+            if (best == nullptr || engine::math::Distance(b->transform()->position(), from) <
+                                       engine::math::Distance(best->transform()->position(), from))
+                best = b;
+        }
+        return best->miningPoint->position();
+    }
+    int Stone() const { return game::Inventory::Instance()->stoneCount(); }
+    int Money() const { return game::MoneyManager::Instance()->moneyData->Value(); }
+    std::map<std::string, float> BlockLives() const {
+        std::map<std::string, float> lives;
+        for (const auto& ref : game::StoneMineManager::Instance()->stoneBlocks())
+            lives[ref->lifeKey()] = ref->BlockLife();
+        return lives;
+    }
+
+    std::shared_ptr<game::LevelSettings> settings_;
+};
+}  // namespace
+
+TEST_F(EndToEnd, DigSellAndFindItAllAgainAfterARestart) {
+    ASSERT_EQ(Crowd::Instance()->minionUnits().size(), static_cast<size_t>(settings_->machineCount));
+    const int moneyAtStart = Money();
+
+    Tap(AMachine());
+    ASSERT_EQ(Crowd::Instance()->CurrentCrowdState, Crowd::CrowdSelectionEnumeration::SELECTED);
+    Tap(NearTheMine());
+    ASSERT_EQ(Crowd::Instance()->CurrentCrowdState, Crowd::CrowdSelectionEnumeration::NONE);
+    ASSERT_TRUE(RunUntil([&] { return Stone() >= 8; }, 60)) << "the crowd never dug";
+
+    Tap(AMachine());
+    Tap(settings_->sellingAreaPosition);
+    int stoneBeforeSale = Stone();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (Stone() > 0) stoneBeforeSale = Stone();
+            return Stone() == 0;
+        },
+        30))
+        << "nothing was sold";
+    EXPECT_EQ(Money() - moneyAtStart, stoneBeforeSale) << "one unit of money per stone sold";
+    // Leave some wear and some stone behind for the restart to find.
+    Tap(AMachine());
+    Tap(NearTheMine());
+    RunUntil([&] { return Stone() >= 3; }, 60);
+
+    const auto lives = BlockLives();
+    const int stone = Stone();
+    const int money = Money();
+    engine_.scenes().LoadScene(game::LevelScene::kSceneName);
+    Step(2);
+    EXPECT_EQ(BlockLives(), lives);
+    EXPECT_EQ(Stone(), stone);
+    EXPECT_EQ(Money(), money);
+}
+
+TEST_F(EndToEnd, ReleasesOverNothingChangeNothing) {
+    const auto lives = BlockLives();
+    // Outside the window, then over the sky above the mine.
+    engine::Input::Feed::Click({-50, -50});
+    StepChecked(4);
+    engine::Input::Feed::Click({270, 955});
+    StepChecked(4);
+    EXPECT_EQ(Crowd::Instance()->CurrentCrowdState, Crowd::CrowdSelectionEnumeration::NONE);
+    StepChecked(120);
+    EXPECT_EQ(BlockLives(), lives);
+    EXPECT_EQ(Stone(), 0);
+}
+
+TEST(LevelSettings, ABrokenLevelFileNamesTheFileAndTheField) {
+    testing_support::TempFolder folder;
+    const auto file = folder.path() / "level.json";
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {R"({"crowd": {"machineCount": 3}})", "mine"},
+        {R"({"mine": {"initialRadiusDistance": 6, "generatedLayerCount": 3, "stoneSize": 1, "rowSpacing": 0,
+             "blockLifeStrength": 5}, "crowd": {"machineCount": 0}})",
+         "crowd.machineCount"},
+        {R"({"mine": {"initialRadiusDistance": 6, "generatedLayerCount": 3, "stoneSize": 1, "rowSpacing": 0,
+             "blockLifeStrength": 5}, "sellingArea": {"position": [0, 0]}})",
+         "sellingArea.position"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file) << c.text;
+        game::LevelSettings settings;
+        const auto error = game::LevelSettings::Load(file, settings);
+        ASSERT_TRUE(error.has_value()) << c.text;
+        EXPECT_EQ(error->file, file.string());
+        EXPECT_EQ(error->field.rfind(c.field, 0), 0u) << error->ToString();
+    }
+}
