@@ -1,7 +1,10 @@
 #include "game/scenes/LevelScene.h"
 
+#include "game/scenes/LevelSounds.h"
+
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
@@ -247,7 +250,10 @@ void BuildSellingArea(const LevelSettings& s, const LevelAssets& assets) {
     area->setSize({s.sellingAreaSize, 3, s.sellingAreaSize});
     area->setCenter({0, 1.5f, 0});
     area->setIsTrigger(true);
-    hub->AddComponent<BaseHub>()->minionCount = assets.machineCount;
+    auto* sellingArea = hub->AddComponent<BaseHub>();
+    sellingArea->minionCount = assets.machineCount;
+    hub->AddComponent<engine::AudioSource>()->setPlayOnAwake(false);
+    hub->AddComponent<LevelSounds>()->sellingArea = sellingArea;
     GameObject* pad = GameObject::Create("Pad", hub->transform());
     pad->transform()->setLocalPosition({0, 0.03f, 0});
     AddRenderer(*pad, engine::MeshFactory::Plane(s.sellingAreaSize, s.sellingAreaSize),

@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/assets/AssetReader.h"
@@ -91,6 +93,17 @@ class EndToEnd : public testing_support::EngineTest {
         return lives;
     }
 
+    // Sounds of one clip name heard so far (headless runs record them instead of playing).
+    int SoundsPlayed(const std::string& clipName) {
+        auto* backend =
+            dynamic_cast<engine::NullAudioBackend*>(&engine_.GetSystem<engine::AudioSystem>().backend());
+        if (backend == nullptr) return -1;
+        int count = 0;
+        for (const auto& sound : backend->played())
+            count += sound.clipName == clipName;
+        return count;
+    }
+
     std::shared_ptr<game::LevelSettings> settings_;
 };
 }  // namespace
@@ -116,6 +129,8 @@ TEST_F(EndToEnd, DigSellAndFindItAllAgainAfterARestart) {
         30))
         << "nothing was sold";
     EXPECT_EQ(Money() - moneyAtStart, stoneBeforeSale) << "one unit of money per stone sold";
+    EXPECT_GE(SoundsPlayed("DrillHit"), stoneBeforeSale) << "every stone dug sounds a drill hit";
+    EXPECT_EQ(SoundsPlayed("Sale"), 1);
     // Leave some wear and some stone behind for the restart to find.
     Tap(AMachine());
     Tap(NearTheMine());
