@@ -35,6 +35,8 @@
 #include "game/core/TransformScriptableData.h"
 #include "game/core/Vector3ScriptableData.h"
 #include "game/economy/BaseHub.h"
+#include "game/economy/Billet.h"
+#include "game/economy/BilletBurst.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/InventoryCanvasFullAnimation.h"
 #include "game/economy/InventoryUISetter.h"
@@ -42,6 +44,8 @@
 #include "game/economy/ItemsManager.h"
 #include "game/economy/MoneyData.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/ObjectPoolRef.h"
+#include "game/economy/ObjectPoolRefSetter.h"
 #include "game/gameplay/CameraController.h"
 #include "game/gameplay/DrillMinionAnimation.h"
 #include "game/gameplay/FullWarningSign.h"
@@ -147,6 +151,8 @@ void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     GameObject* avatar = GameObject::Create("Player");
     avatar->transform()->setPosition(s.avatarPosition);
     avatar->AddComponent<Player>()->moneyData = assets.money;
+    // Payouts of the level's end fly to the avatar as banknotes.
+    avatar->AddComponent<BilletBurst>();
 
     GameObject* body = GameObject::Create("Body", avatar->transform());
     body->transform()->setLocalPosition({0, 1, 0});
@@ -260,13 +266,35 @@ void BuildSellingArea(const LevelSettings& s, const LevelAssets& assets) {
                 Color::FromHex("#2BB3A3"));
 }
 
+// A banknote: a flat green note that flies to the avatar and goes back to the cash pool.
+std::shared_ptr<const engine::Prefab> BanknoteTemplate(std::shared_ptr<ObjectPoolRef> pool) {
+    auto mesh = engine::MeshFactory::Cube({0.6f, 0.05f, 0.3f});
+    auto material = FlatMaterial(Color::FromHex("#3CCB5A"));
+    return engine::Prefab::Make("Billet", [=](GameObject& root) {
+        GameObject* note = GameObject::Create("Note", root.transform());
+        auto* renderer = note->AddComponent<engine::MeshRenderer>();
+        renderer->setMesh(mesh);
+        renderer->setSharedMaterial(material);
+        root.AddComponent<Billet>()->billetsPoolRef = pool;
+    });
+}
+
 void BuildPools() {
     auto label = engine::Prefab::Make("StoneGainLabel", [](GameObject& root) {
         root.AddComponent<engine::CanvasGroup>();
         root.AddComponent<SimpleFeedback>();
     });
     auto* stoneGain = engine::ObjectPool::Create("StoneGainPool", label);
-    GameObject::Create("PoolReference")->AddComponent<PoolReference>()->stoneGainFeedbackPool = stoneGain;
+
+    auto cashRef = std::make_shared<ObjectPoolRef>();
+    GameObject* cashHolder = GameObject::Create("CashPool");
+    auto* cash = cashHolder->AddComponent<engine::ObjectPool>();
+    cash->setPrefab(BanknoteTemplate(cashRef));
+    cashHolder->AddComponent<ObjectPoolRefSetter>()->poolRef = cashRef;
+
+    auto* registry = GameObject::Create("PoolReference")->AddComponent<PoolReference>();
+    registry->stoneGainFeedbackPool = stoneGain;
+    registry->cashPool = cash;
 }
 
 void BuildEconomy(const LevelSettings& s, const LevelAssets& assets) {

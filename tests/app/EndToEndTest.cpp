@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "game/assets/AssetReader.h"
 #include "game/core/DataTables.h"
+#include "game/economy/BilletBurst.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/MoneyManager.h"
 #include "game/gameplay/MinionCrowdMovementManager.h"
@@ -144,6 +145,16 @@ TEST_F(EndToEnd, DigSellAndFindItAllAgainAfterARestart) {
     EXPECT_EQ(BlockLives(), lives);
     EXPECT_EQ(Stone(), stone);
     EXPECT_EQ(Money(), money);
+}
+
+TEST_F(EndToEnd, APayoutFliesToTheAvatarAsBanknotesFromTheCashPool) {
+    const int money = Money();
+    const float shown = game::MoneyManager::Instance()->moneyData->VisualValue();
+    engine::FindObjectOfType<game::BilletBurst>()->PlayerGainMoney(25);
+    EXPECT_EQ(Money(), money + 25) << "credited when the notes leave";
+    StepChecked(600);
+    EXPECT_FLOAT_EQ(game::MoneyManager::Instance()->moneyData->VisualValue(), shown + 25)
+        << "shown as they land";
 }
 
 TEST_F(EndToEnd, ReleasesOverNothingChangeNothing) {
