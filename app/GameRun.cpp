@@ -10,7 +10,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Haptics.h"
 #include "engine/platform/Screenshot.h"
+#include "engine/platform/SdlHaptics.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
@@ -83,8 +85,10 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSetting
     engine::Window window;
     if (!window.Open()) return RunHeadless(options, std::move(settings));
     window.AttachRenderer(engine.GetSystem<engine::RenderSystem>());
-    // Without a sound device the game stays silent, with a warning.
+    // Without a sound device the game stays silent, with a warning; without a rumble device the
+    // haptic pulses go nowhere.
     engine.GetSystem<engine::AudioSystem>().OpenDevice();
+    engine::Haptics::SetBackend(std::make_unique<engine::SdlHaptics>());
     StartLevel(engine, std::move(settings));
 
     using Clock = std::chrono::steady_clock;
@@ -103,6 +107,7 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSetting
         window.SwapBuffers();
     }
     engine.SendApplicationQuit();
+    engine::Haptics::SetBackend(nullptr);
     return 0;
 }
 }  // namespace
