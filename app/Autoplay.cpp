@@ -35,6 +35,8 @@ constexpr float kPanStep = 14;
 constexpr float kTapBottom = 0.04f;
 constexpr float kTapTop = 0.88f;
 constexpr float kTapSide = 0.06f;
+// A search radius that takes in the whole level.
+constexpr float kLevelReach = 10000;
 
 int64_t StoneCount() {
     game::Inventory* inventory = game::Inventory::Instance();
@@ -95,20 +97,10 @@ bool Autoplay::TapOrPan(engine::Vector3 world) {
 bool Autoplay::FindMiningTarget(engine::Vector3& target) const {
     game::StoneMineManager* mine = game::StoneMineManager::Instance();
     if (mine == nullptr) return false;
-    // The nearest block that can be dug, seen from the selling area: the crowd works close to
-    // where it sells.
-    const engine::Vector3 from = settings_.sellingAreaPosition;
-    const game::StoneBlock* best = nullptr;
-    float bestDistance = 0;
-    for (const auto& ref : mine->stoneBlocks()) {
-        const game::StoneBlock* block = ref.get();
-        if (block == nullptr || block->IsDestroyed() || !block->IsReachable()) continue;
-        const float d = engine::math::Distance(block->transform()->position(), from);
-        if (best == nullptr || d < bestDistance) {
-            best = block;
-            bestDistance = d;
-        }
-    }
+    // The nearest free block that can be dug, seen from the selling area: the crowd works close
+    // to where it sells. The search reaches over the whole level.
+    const game::StoneBlock* best =
+        mine->GetNearestBlockStoneToMine(settings_.sellingAreaPosition, kLevelReach);
     if (best == nullptr) return false;
     target = best->miningPoint ? best->miningPoint->position() : best->transform()->position();
     return true;

@@ -72,17 +72,10 @@ class EndToEnd : public testing_support::EngineTest {
         return Crowd::Instance()->minionUnits().front()->transform()->position() +
                engine::Vector3{0, 0.5f, 0};
     }
-    // The ground in front of the block nearest to the crowd that can be dug now.
+    // The ground in front of the free block nearest to the crowd that can be dug now.
     engine::Vector3 NearTheMine() const {
-        const engine::Vector3 from = AMachine();
-        const game::StoneBlock* best = nullptr;
-        for (const auto& ref : game::StoneMineManager::Instance()->stoneBlocks()) {
-            const game::StoneBlock* b = ref.get();
-            if (b == nullptr || b->IsDestroyed() || !b->IsReachable()) continue;
-            if (best == nullptr || engine::math::Distance(b->transform()->position(), from) <
-                                       engine::math::Distance(best->transform()->position(), from))
-                best = b;
-        }
+        const game::StoneBlock* best =
+            game::StoneMineManager::Instance()->GetNearestBlockStoneToMine(AMachine(), 10000);
         return best->miningPoint->position();
     }
     int Stone() const { return game::Inventory::Instance()->stoneCount(); }

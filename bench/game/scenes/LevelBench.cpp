@@ -22,20 +22,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Orders the crowd to the free, reachable block nearest to the first machine.
 void SendCrowdToWork() {
     auto* crowd = game::MinionCrowdMovementManager::Instance();
-    auto* mine = game::StoneMineManager::Instance();
     if (crowd->minionUnits().empty()) return;
     const engine::Vector3 from = crowd->minionUnits().front()->transform()->position();
-    const game::StoneBlock* best = nullptr;
-    float bestDistance = 0;
-    for (const auto& ref : mine->stoneBlocks()) {
-        const game::StoneBlock* block = ref.get();
-        if (block == nullptr || block->IsDestroyed() || !block->IsReachable()) continue;
-        const float d = engine::math::Distance(block->transform()->position(), from);
-        if (best == nullptr || d < bestDistance) {
-            best = block;
-            bestDistance = d;
-        }
-    }
+    const game::StoneBlock* best =
+        game::StoneMineManager::Instance()->GetNearestBlockStoneToMine(from, 10000);
     if (best == nullptr) return;
     crowd->SetWorkingCenterPosition(best->miningPoint->position());
     crowd->SetCrowdDestination(best->miningPoint->position());
