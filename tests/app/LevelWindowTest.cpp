@@ -1,0 +1,285 @@
+// The mining level in a real window: after a second of play the frame shows the mine's stone, the
+// machines, the ground and both interface labels where the camera and the canvas put them, on an
+// OpenGL 3.3 core context and on the OpenGL ES 3.0 one a phone gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Screenshot.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/gl/GLRenderBackend.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/assets/AssetReader.h"
+#include "game/economy/InventoryUISetter.h"
+#include "game/economy/ItemUISetter.h"
+#include "game/gameplay/MinionCrowdMovementManager.h"
+#include "game/gameplay/MinionUnit.h"
+#include "game/gameplay/StoneBlock.h"
+#include "game/gameplay/StoneMineManager.h"
+#include "game/scenes/LevelScene.h"
+#include "game/scenes/LevelSettings.h"
+#include "tests/support/EngineTest.h"
+
+using engine::Color;
+using engine::Texture2D;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+constexpr int kWidth = 540;
+constexpr int kHeight = 960;
+constexpr int kSettleFrames = 60;
+
+float Brightness(Color c) {
+    return (c.r + c.g + c.b) / 3.0f;
+}
+
+// The spread between the strongest and weakest channel: zero for greys.
+float Chroma(Color c) {
+    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+}
+
+std::string Describe(Color c) {
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+}
+
+bool OnScreen(Vector2 p) {
+    return p.x >= 0 && p.y >= 0 && p.x < kWidth && p.y < kHeight;
+}
+
+// Mean colour of the pixels within `radius` of a screen point (pixels from the bottom-left).
+Color MeanAround(const Texture2D& image, Vector2 at, int radius) {
+    Color sum(0, 0, 0, 0);
+    int n = 0;
+    for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y) {
+        for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
+            if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
+            sum = sum + image.GetPixel(x, y);
+            ++n;
+        }
+    }
+    if (n == 0) {
+        ADD_FAILURE() << "(" << at.x << ", " << at.y << ") is off the screen";
+        return sum;
+    }
+    return sum * (1.0f / static_cast<float>(n));
+}
+
+// Pixel counts inside a screen rectangle: the light panel behind a label, and the text on it.
+struct PanelPixels {
+    int total = 0;
+    int light = 0;  // brighter than 0.75: the panel itself
+    int text = 0;   // dark and grey: glyphs, not the panel nor a coloured icon
+};
+
+PanelPixels CountPanelPixels(const Texture2D& image, const std::array<Vector3, 4>& corners) {
+    // Corners are bottom-left, top-left, top-right, bottom-right; stay a few pixels inside the
+    // rounded edge, where the panel blends into the sky behind it.
+    const int x0 = static_cast<int>(corners[0].x) + 3;
+    const int y0 = static_cast<int>(corners[0].y) + 3;
+    const int x1 = static_cast<int>(corners[2].x) - 3;
+    const int y1 = static_cast<int>(corners[2].y) - 3;
+    PanelPixels counts;
+    for (int y = std::max(y0, 0); y < std::min(y1, image.height()); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, image.width()); ++x) {
+            const Color c = image.GetPixel(x, y);
+            ++counts.total;
+            if (Brightness(c) > 0.75f) ++counts.light;
+            if (Brightness(c) < 0.35f && Chroma(c) < 0.12f) ++counts.text;
+        }
+    }
+    return counts;
+}
+
+// How strict the colour checks are on one kind of context.
+struct ContextCase {
+    const char* name;
+    bool openGLES;
+    float slack;  // subtracted from every margin; the ES case is checked more loosely
+};
+
+void PrintTo(const ContextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LevelWindow : public testing_support::EngineTest, public ::testing::WithParamInterface<ContextCase> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine::Window::HasDisplay())
+            << "the window tests need a display; scripts/test runs them under Xvfb";
+        engine::WindowOptions options;
+        options.width = kWidth;
+        options.height = kHeight;
+        options.resizable = false;
+        options.vsync = false;
+        options.openGLES = GetParam().openGLES;
+        if (!window_.Open(options)) {
+            if (options.openGLES) GTEST_SKIP() << "this display offers no OpenGL ES 3.0 context";
+            FAIL() << "no OpenGL 3.3 core context";
+        }
+        engine::RenderSettings::Reset();
+        auto& render = engine_.GetSystem<engine::RenderSystem>();
+        ASSERT_TRUE(window_.AttachRenderer(render));
+        auto* gl = dynamic_cast<engine::GLRenderBackend*>(&render.backend());
+        ASSERT_NE(gl, nullptr);
+        ASSERT_EQ(gl->openGLES(), options.openGLES) << gl->versionString();
+
+        auto settings = std::make_shared<game::LevelSettings>();
+        const auto file = game::AssetPaths::Resolve(game::LevelSettings::kAssetName);
+        const auto error = game::LevelSettings::Load(file, *settings);
+        ASSERT_FALSE(error.has_value()) << error->ToString();
+        settings_ = settings;
+        game::LevelScene::Register(engine_.scenes(), settings);
+        engine_.scenes().LoadScene(game::LevelScene::kSceneName);
+    }
+
+    void TearDown() override { window_.Close(); }
+
+    // Plays `frames` frames of fixed time and reads the last one back before it is shown.
+    Texture2D PlayAndCapture(int frames) {
+        for (int i = 1; i < frames; ++i) {
+            window_.PumpEvents();
+            Step();
+            window_.SwapBuffers();
+        }
+        window_.PumpEvents();
+        Step();
+        Texture2D image(1, 1);
+        EXPECT_TRUE(engine::Screenshot::Capture(engine_.GetSystem<engine::RenderSystem>().backend(), image));
+        window_.SwapBuffers();
+        return image;
+    }
+
+    static Vector2 ScreenOf(Vector3 world) {
+        const Vector3 s = engine::Camera::main()->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+
+    // The top face of the standing block whose top lands nearest the middle of the screen, clear
+    // of the interface at the top: seen from above, a top face is never hidden by its neighbours.
+    Vector2 StoneTopOnScreen() const {
+        const Vector2 middle{kWidth / 2.0f, kHeight / 2.0f};
+        Vector2 best{-1, -1};
+        float bestDistance = 0;
+        for (const auto& ref : game::StoneMineManager::Instance()->stoneBlocks()) {
+            const game::StoneBlock* block = ref.get();
+            if (block == nullptr || block->IsDestroyed()) continue;
+            const Vector3 top = block->transform()->position() + Vector3(0, settings_->mine.stoneSize, 0);
+            const Vector2 p = ScreenOf(top);
+            const float d = engine::math::Distance(Vector3(p.x, p.y, 0), Vector3(middle.x, middle.y, 0));
+            if (best.x < 0 || d < bestDistance) {
+                best = p;
+                bestDistance = d;
+            }
+        }
+        return best;
+    }
+
+    static std::array<Vector3, 4> CornersOf(engine::Component* component) {
+        auto* rect = component->gameObject()->GetComponent<engine::RectTransform>();
+        EXPECT_NE(rect, nullptr) << component->gameObject()->name();
+        if (rect == nullptr) return {};
+        return rect->GetWorldCorners();
+    }
+
+    engine::Window window_;
+    std::shared_ptr<const game::LevelSettings> settings_;
+};
+
+}  // namespace
+
+TEST_P(LevelWindow, FrameShowsStoneMachinesGroundAndBothLabelsWhereTheyBelong) {
+    const float slack = GetParam().slack;
+    engine::LogCapture log;
+    const Texture2D image = PlayAndCapture(kSettleFrames);
+    ASSERT_EQ(image.width(), kWidth);
+    ASSERT_EQ(image.height(), kHeight);
+    ASSERT_EQ(engine::Screen::width(), kWidth) << "the interface lays out for the window's size";
+    ASSERT_EQ(engine::Screen::height(), kHeight);
+    ASSERT_NE(engine::Camera::main(), nullptr);
+
+    // The ground inside the mine's innermost ring: open grass, seen over the near rings.
+    const Vector2 groundPoint = ScreenOf(game::StoneMineManager::Instance()->transform()->position());
+    ASSERT_TRUE(OnScreen(groundPoint)) << groundPoint.x << ", " << groundPoint.y;
+    const Color ground = MeanAround(image, groundPoint, 6);
+    EXPECT_GT(ground.g, ground.r + 0.1f - slack) << "green ground " << Describe(ground);
+    EXPECT_GT(ground.g, ground.b + 0.2f - slack) << "green ground " << Describe(ground);
+
+    // A machine of the crowd, idle near its spawn point: the top of its yellow body.
+    const auto& units = game::MinionCrowdMovementManager::Instance()->minionUnits();
+    ASSERT_EQ(static_cast<int>(units.size()), settings_->machineCount);
+    ASSERT_TRUE(units.front());
+    const Vector2 machinePoint = ScreenOf(units.front()->transform()->position() + Vector3(0, 0.75f, 0));
+    ASSERT_TRUE(OnScreen(machinePoint)) << machinePoint.x << ", " << machinePoint.y;
+    const Color machine = MeanAround(image, machinePoint, 3);
+    EXPECT_GT(machine.r, machine.b + 0.3f - slack) << "yellow machine " << Describe(machine);
+    EXPECT_GT(machine.g, machine.b + 0.2f - slack) << "yellow machine " << Describe(machine);
+    EXPECT_GE(machine.r + slack, machine.g) << "yellow, not green " << Describe(machine);
+
+    // A stone block's top: grey-brown, in the proportions of its colour whatever the light does
+    // to its brightness, far less saturated than the machine and unlike the grass around it.
+    const Vector2 stonePoint = StoneTopOnScreen();
+    ASSERT_TRUE(OnScreen(stonePoint)) << stonePoint.x << ", " << stonePoint.y;
+    const Color stone = MeanAround(image, stonePoint, 4);
+    const Color stoneHex = Color::FromHex("#8C7B6B");
+    ASSERT_GT(Brightness(stone), 0.05f) << Describe(stone);
+    EXPECT_NEAR(Brightness(stone), Brightness(stoneHex), 0.2f + slack) << Describe(stone);
+    EXPECT_NEAR(stone.r / Brightness(stone), stoneHex.r / Brightness(stoneHex), 0.06f + slack)
+        << Describe(stone);
+    EXPECT_NEAR(stone.g / Brightness(stone), stoneHex.g / Brightness(stoneHex), 0.06f + slack)
+        << Describe(stone);
+    EXPECT_NEAR(stone.b / Brightness(stone), stoneHex.b / Brightness(stoneHex), 0.06f + slack)
+        << Describe(stone);
+    EXPECT_GT(stone.r, stone.b + 0.05f - slack) << "brown, not plain grey " << Describe(stone);
+    EXPECT_LT(Chroma(stone), Chroma(machine) / 2) << Describe(stone) << " vs " << Describe(machine);
+    EXPECT_GT(std::abs(stone.g - ground.g), 0.1f - slack) << "the stone stands out from the grass";
+
+    // Both labels: a light panel with dark grey glyphs on it, the inventory at the top left and
+    // the money counter at the top centre.
+    auto* inventory = engine::FindObjectOfType<game::InventoryUISetter>();
+    auto* money = engine::FindObjectOfType<game::ItemUISetter>();
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_NE(money, nullptr);
+    const auto inventoryCorners = CornersOf(inventory);
+    const auto moneyCorners = CornersOf(money);
+    EXPECT_LT(inventoryCorners[2].x, kWidth / 2.0f) << "the inventory label sits on the left";
+    EXPECT_NEAR((moneyCorners[0].x + moneyCorners[2].x) / 2, kWidth / 2.0f, 2)
+        << "the money counter is centred";
+    for (const auto* corners : {&inventoryCorners, &moneyCorners}) {
+        EXPECT_GT((*corners)[0].y, kHeight * 0.8f) << "labels sit at the top of the screen";
+        EXPECT_LE((*corners)[2].y, kHeight + 0.5f);
+    }
+    struct LabelCase {
+        const char* name;
+        const std::array<Vector3, 4>& corners;
+    };
+    for (const LabelCase& label :
+         {LabelCase{"inventory", inventoryCorners}, LabelCase{"money", moneyCorners}}) {
+        const PanelPixels counts = CountPanelPixels(image, label.corners);
+        ASSERT_GT(counts.total, 1000) << label.name;
+        EXPECT_GT(counts.light, counts.total / 3) << label.name << ": the light panel";
+        EXPECT_GT(counts.text, 40) << label.name << ": dark text on the panel";
+        EXPECT_LT(counts.text, counts.total / 2) << label.name << ": text, not a dark box";
+    }
+    EXPECT_FALSE(inventory->gameObject()->GetComponentInChildren<engine::Text>()->text().empty());
+    EXPECT_FALSE(money->gameObject()->GetComponentInChildren<engine::Text>()->text().empty());
+    EXPECT_EQ(log.Count("[ERROR]"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, LevelWindow,
+                         ::testing::Values(ContextCase{"OpenGL33Core", false, 0.0f},
+                                           ContextCase{"OpenGLES3", true, 0.05f}),
+                         [](const ::testing::TestParamInfo<ContextCase>& info) { return info.param.name; });
