@@ -87,9 +87,11 @@ void SendPause(bool paused) {
 
 bool Window::HasDisplay() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    // The dummy driver starts anywhere but shows nothing and has no GL.
+    // The dummy and offscreen drivers start anywhere but show nothing to a player: without a
+    // display the game runs headless instead.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool real = driver != nullptr && std::strcmp(driver, "dummy") != 0;
+    const bool real =
+        driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     return real;
