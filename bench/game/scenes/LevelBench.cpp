@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "bench/game/scenes/LevelBenchSupport.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
@@ -17,27 +18,9 @@
 #include "tests/support/EngineTest.h"
 
 namespace {
+using level_bench::MachinesAtWork;
+using level_bench::SendCrowdToWork;
 constexpr float kFrame = 1.0f / 60.0f;
-
-// Orders the crowd to the free, reachable block nearest to the first machine.
-void SendCrowdToWork() {
-    auto* crowd = game::MinionCrowdMovementManager::Instance();
-    if (crowd->minionUnits().empty()) return;
-    const engine::Vector3 from = crowd->minionUnits().front()->transform()->position();
-    const game::StoneBlock* best =
-        game::StoneMineManager::Instance()->GetNearestBlockStoneToMine(from, 10000);
-    if (best == nullptr) return;
-    crowd->SetWorkingCenterPosition(best->miningPoint->position());
-    crowd->SetCrowdDestination(best->miningPoint->position());
-}
-
-int MachinesAtWork() {
-    int working = 0;
-    for (const auto& unit : game::MinionCrowdMovementManager::Instance()->minionUnits()) {
-        if (unit && unit->stoneBlockTarget) ++working;
-    }
-    return working;
-}
 
 void RunLevel(benchmark::State& state, int machines, float radius, int layers) {
     testing_support::TempFolder data;

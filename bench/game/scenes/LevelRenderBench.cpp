@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "bench/game/scenes/LevelBenchSupport.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Window.h"
@@ -27,6 +28,8 @@
 #include "tests/support/EngineTest.h"
 
 namespace {
+using level_bench::MachinesAtWork;
+using level_bench::SendCrowdToWork;
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Draws through the window's OpenGL backend and keeps the null backend's record of the same
@@ -88,36 +91,6 @@ class CountingBackend final : public engine::RenderBackend {
     std::unique_ptr<engine::RenderBackend> drawing_;
     engine::NullRenderBackend recorder_;
 };
-
-// Orders the crowd to the free, reachable block nearest to the first machine.
-void SendCrowdToWork() {
-    auto* crowd = game::MinionCrowdMovementManager::Instance();
-    auto* mine = game::StoneMineManager::Instance();
-    if (crowd->minionUnits().empty() || !crowd->minionUnits().front()) return;
-    const engine::Vector3 from = crowd->minionUnits().front()->transform()->position();
-    const game::StoneBlock* best = nullptr;
-    float bestDistance = 0;
-    for (const auto& ref : mine->stoneBlocks()) {
-        const game::StoneBlock* block = ref.get();
-        if (block == nullptr || block->IsDestroyed() || !block->IsReachable()) continue;
-        const float d = engine::math::Distance(block->transform()->position(), from);
-        if (best == nullptr || d < bestDistance) {
-            best = block;
-            bestDistance = d;
-        }
-    }
-    if (best == nullptr) return;
-    crowd->SetWorkingCenterPosition(best->miningPoint->position());
-    crowd->SetCrowdDestination(best->miningPoint->position());
-}
-
-int MachinesAtWork() {
-    int working = 0;
-    for (const auto& unit : game::MinionCrowdMovementManager::Instance()->minionUnits()) {
-        if (unit && unit->stoneBlockTarget) ++working;
-    }
-    return working;
-}
 
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
