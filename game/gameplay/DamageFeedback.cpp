@@ -10,6 +10,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
 #include "game/core/ValueText.h"
 
 namespace game {
@@ -59,15 +60,8 @@ void DamageFeedback::Spawn(float value) {
         return;
     }
     group->setAlpha(1);
-    engine::WeakRef<engine::CanvasGroup> weak(group);
-    fadeTween_ = engine::Tweens::To<float>([weak] { return weak ? weak->alpha() : 0.0f; },
-                                           [weak](float alpha) {
-                                               if (weak) weak->setAlpha(alpha);
-                                           },
-                                           0.0f, kFadeSeconds)
-                     .SetDelay(kFadeDelaySeconds)
-                     .SetTarget(group)
-                     .OnComplete(returnToPool);
+    fadeTween_ =
+        engine::DOFade(*group, 0.0f, kFadeSeconds).SetDelay(kFadeDelaySeconds).OnComplete(returnToPool);
 }
 
 void DamageFeedback::OnDespawn() {

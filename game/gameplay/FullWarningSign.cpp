@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UITweens.h"
 #include "game/gameplay/FastTweenAnimation.h"
 
 namespace game {
@@ -30,13 +31,7 @@ void FullWarningSign::Show(float alpha) {
     fadeTween_.Kill(false);
     engine::CanvasGroup* group = canvasGroup.get();
     if (group == nullptr) return;
-    engine::WeakRef<engine::CanvasGroup> weak(group);
-    fadeTween_ = engine::Tweens::To<float>([weak] { return weak ? weak->alpha() : 0.0f; },
-                                           [weak](float value) {
-                                               if (weak) weak->setAlpha(value);
-                                           },
-                                           alpha, kFadeSeconds)
-                     .SetTarget(group);
+    fadeTween_ = engine::DOFade(*group, alpha, kFadeSeconds);
 }
 
 }  // namespace game

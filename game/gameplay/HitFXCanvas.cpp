@@ -4,6 +4,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UITweens.h"
 
 namespace game {
 
@@ -28,16 +29,9 @@ void HitFXCanvas::TemporaryHit(engine::Color color, float time) {
     engine::Tweens::Kill(group, false);
 
     engine::WeakRef<engine::CanvasGroup> weak(group);
-    flashTween_ = engine::Tweens::To<float>([weak] { return weak ? weak->alpha() : 0.0f; },
-                                            [weak](float alpha) {
-                                                if (weak) weak->setAlpha(alpha);
-                                            },
-                                            1.0f, time)
-                      .SetEase(curve)
-                      .SetTarget(group)
-                      .OnComplete([weak] {
-                          if (weak) weak->setAlpha(0);
-                      });
+    flashTween_ = engine::DOFade(*group, 1.0f, time).SetEase(curve).OnComplete([weak] {
+        if (weak) weak->setAlpha(0);
+    });
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
 #include "game/gameplay/DamageFeedback.h"
 
 namespace game {
@@ -29,16 +30,6 @@ engine::Tween& SlideRightAnchor(engine::RectTransform& rect, float to, float spe
                                      to, speed)
         .SetSpeedBased()
         .SetTarget(&rect);
-}
-
-engine::Tween& FadeGroup(engine::CanvasGroup& group, float to, float seconds) {
-    engine::WeakRef<engine::CanvasGroup> weak(&group);
-    return engine::Tweens::To<float>([weak] { return weak ? weak->alpha() : 0.0f; },
-                                     [weak](float alpha) {
-                                         if (weak) weak->setAlpha(alpha);
-                                     },
-                                     to, seconds)
-        .SetTarget(&group);
 }
 
 }  // namespace
@@ -85,7 +76,7 @@ void LifeFeedbackController::Show() {
     engine::CanvasGroup* group = canvasGroup.get();
     if (group == nullptr) return;
     fadeTween_.Kill(false);
-    fadeTween_ = FadeGroup(*group, 1, kFadeSeconds);
+    fadeTween_ = engine::DOFade(*group, 1, kFadeSeconds);
 }
 
 void LifeFeedbackController::Hide(float delay) {
@@ -99,7 +90,7 @@ void LifeFeedbackController::Hide(float delay) {
         fadeTween_ = engine::Tweens::DelayedCall(delay + kFadeSeconds, returnNumbers, false).SetTarget(this);
         return;
     }
-    fadeTween_ = FadeGroup(*group, 0, kFadeSeconds).SetDelay(delay).OnComplete(returnNumbers);
+    fadeTween_ = engine::DOFade(*group, 0, kFadeSeconds).SetDelay(delay).OnComplete(returnNumbers);
 }
 
 void LifeFeedbackController::ShowLife(float life) {

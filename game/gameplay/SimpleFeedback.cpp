@@ -7,6 +7,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UITweens.h"
 #include "game/gameplay/FastTweenAnimation.h"
 #include "game/gameplay/PoolReference.h"
 
@@ -45,15 +46,8 @@ void SimpleFeedback::Animate() {
         return;
     }
     group->setAlpha(1);
-    engine::WeakRef<engine::CanvasGroup> weak(group);
-    fadeTween_ = engine::Tweens::To<float>([weak] { return weak ? weak->alpha() : 0.0f; },
-                                           [weak](float alpha) {
-                                               if (weak) weak->setAlpha(alpha);
-                                           },
-                                           0.0f, kFadeSeconds)
-                     .SetDelay(kFadeDelaySeconds)
-                     .SetTarget(group)
-                     .OnComplete(returnToPool);
+    fadeTween_ =
+        engine::DOFade(*group, 0.0f, kFadeSeconds).SetDelay(kFadeDelaySeconds).OnComplete(returnToPool);
 }
 
 void SimpleFeedback::OnDespawn() {

@@ -1,0 +1,19 @@
+#include "engine/ui/UITweens.h"
+
+#include "engine/core/WeakRef.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace engine {
+
+Tween& DOFade(CanvasGroup& group, float alpha, float seconds) {
+    WeakRef<CanvasGroup> weak(&group);
+    return Tweens::To<float>([weak] { return weak ? weak->alpha() : 0.0f; },
+                             [weak](float value) {
+                                 if (weak) weak->setAlpha(value);
+                             },
+                             alpha, seconds)
+        .SetTarget(&group);
+}
+
+}  // namespace engine
