@@ -7,6 +7,7 @@
 // screen-space quads of the interface; EndFrame. Spans are only valid during the call.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -116,16 +117,20 @@ struct OutlineDraw {
     float blur = 0;
 };
 
-// A screen-space rectangle for the interface: pixels from the bottom-left corner, a texture region
-// (or plain colour) tinted by `color` and faded by `opacity`, optionally clipped.
+// A screen-space convex quad for the interface, in pixels from the bottom-left corner: corners go
+// around it (either way; a triangle repeats its last corner), each with its texture coordinate. It
+// shows the texture (or a plain colour) tinted by `color` and faded by `opacity`.
 struct ScreenQuad {
-    Rect rect;
-    Rect uv{0, 0, 1, 1};
+    std::array<Vector2, 4> corners{};
+    std::array<Vector2, 4> uv{};
     Color color = Color::White();
     float opacity = 1;
     const Texture2D* texture = nullptr;
-    bool clip = false;
-    Rect clipRect;
+
+    // An upright rectangle showing the `uv` region of the texture.
+    static ScreenQuad Rectangle(const Rect& rect, const Rect& uv = {0, 0, 1, 1});
+    // The upright box around the corners.
+    Rect Bounds() const;
 };
 
 class RenderBackend {

@@ -1,23 +1,18 @@
-// One frame of the interface as the renderer draws it: screen-space rectangles (pixels from the
-// bottom-left corner) with a texture region, bottom-most first.
+// One frame of the interface as the renderer draws it: screen-space quads (pixels from the
+// bottom-left corner), bottom-most first.
 #pragma once
 
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "engine/ui/UIMesh.h"
+#include "engine/render/RenderBackend.h"
 
 namespace engine {
 
 struct UIDrawQuad {
-    Rect rect;
-    // Texture coordinates at the rectangle's bottom-left corner and its extent; a negative
-    // extent mirrors.
-    Rect uv{0, 0, 1, 1};
-    Color color = Color::White();
-    // The canvas groups' combined alpha.
-    float opacity = 1;
-    UITexture texture;
+    // Its texture, when it samples one, is in `quad.texture`; a glyph page's texture is looked up
+    // when the quads are handed to the renderer.
+    ScreenQuad quad;
+    int glyphPage = -1;
 };
 
 struct UIDrawList {

@@ -5,9 +5,7 @@
 // Draw order: canvases by sortingOrder (ties in the order they were enabled), and in a canvas its
 // graphics in hierarchy order (depth first), each drawn over the ones before. A nested canvas that
 // overrides the sorting draws its branch at its own sortingOrder.
-//
-// The renderer's screen path (ScreenOverlay) takes axis-aligned rectangles. Rotated or slanted pieces (a
-// turned joystick base, radial fills) are sent as one-pixel rows of such rectangles.
+// Every piece of a mesh, turned, slanted or a triangle, reaches the renderer as one quad.
 #pragma once
 
 #include <vector>
@@ -65,8 +63,6 @@ class UISystem : public EngineSystem, public ScreenOverlay {
     // The canvases that draw on their own, in draw order, each with its graphics.
     std::vector<CanvasGraphics> CollectByCanvas();
     void AddMesh(const UIMesh& mesh, const Matrix4x4& toScreen, float opacity);
-    void AddSlanted(const UIQuad& quad, const std::array<Vector2, 4>& screen, float opacity,
-                    const UITexture& texture);
 
     std::vector<Canvas*> canvases_;  // in the order they were enabled
     UIDrawList drawList_;

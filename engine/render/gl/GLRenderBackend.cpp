@@ -814,36 +814,23 @@ void GLRenderBackend::DrawScreenQuads(std::span<const ScreenQuad> quads) {
     SetBlend(RenderMode::Transparent);
     SetDepth(false, false);
     SetCulling(false);
+    // Consecutive quads of one texture go in one draw.
     size_t i = 0;
     while (i < quads.size()) {
-        const ScreenQuad& head = quads[i];
+        const Texture2D* texture = quads[i].texture;
         s.stream.clear();
-        for (; i < quads.size(); ++i) {
+        for (; i < quads.size() && quads[i].texture == texture; ++i) {
             const ScreenQuad& q = quads[i];
-            if (q.texture != head.texture || q.clip != head.clip ||
-                (q.clip && !(q.clipRect == head.clipRect)))
-                break;
             const Color c{q.color.r, q.color.g, q.color.b, q.color.a * math::Clamp01(q.opacity)};
-            const Rect r = q.rect;
-            const Rect t = q.uv;
-            const StreamVertex a{{r.x, r.y, 0}, c, {t.x, t.y}};
-            const StreamVertex b{{r.x, r.yMax(), 0}, c, {t.x, t.yMax()}};
-            const StreamVertex d{{r.xMax(), r.yMax(), 0}, c, {t.xMax(), t.yMax()}};
-            const StreamVertex e{{r.xMax(), r.y, 0}, c, {t.xMax(), t.y}};
-            s.stream.insert(s.stream.end(), {a, b, d, a, d, e});
+            auto corner = [&](size_t k) {
+                return StreamVertex{{q.corners[k].x, q.corners[k].y, 0}, c, q.uv[k]};
+            };
+            // Corners go around a convex quad, so a fan from the first covers it.
+            s.stream.insert(s.stream.end(),
+                            {corner(0), corner(1), corner(2), corner(0), corner(2), corner(3)});
         }
-        if (head.clip) {
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(static_cast<GLint>(std::floor(head.clipRect.x)),
-                      static_cast<GLint>(std::floor(head.clipRect.y)),
-                      static_cast<GLsizei>(std::max(0.0f, std::ceil(head.clipRect.width))),
-                      static_cast<GLsizei>(std::max(0.0f, std::ceil(head.clipRect.height))));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-        s.DrawStream(pixels, head.texture);
+        s.DrawStream(pixels, texture);
     }
-    glDisable(GL_SCISSOR_TEST);
 }
 
 void GLRenderBackend::EndFrame() {

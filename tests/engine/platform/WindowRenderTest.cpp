@@ -250,8 +250,7 @@ TEST_P(WindowRender, OutlinesLinesShadowsParticlesAndInterfaceQuadsDraw) {
     ps->shape.radius = 0;
     ps->Emit(1);
 
-    ScreenQuad panel;
-    panel.rect = {10, 10, 60, 40};
+    ScreenQuad panel = ScreenQuad::Rectangle({10, 10, 60, 40});
     panel.color = {1, 0, 1, 1};
     panel.opacity = 1;
     engine_.GetSystem<RenderSystem>().QueueScreenQuad(panel);
@@ -283,6 +282,48 @@ TEST_P(WindowRender, OutlinesLinesShadowsParticlesAndInterfaceQuadsDraw) {
     EXPECT_NEAR(quad.g, 0, 0.02f);
     EXPECT_NEAR(quad.b, 1, 0.02f);
     EXPECT_EQ(log.Count("[ERROR] OpenGL"), 0);
+}
+
+TEST_P(WindowRender, InterfaceQuadsMayBeTurnedTexturedAndTriangular) {
+    BuildScene();
+    // Left half red, right half blue: sampled without blending so each corner shows its own.
+    Texture2D halves(2, 1);
+    halves.setFilterMode(FilterMode::Point);
+    halves.SetPixel(0, 0, {1, 0, 0, 1});
+    halves.SetPixel(1, 0, {0, 0, 1, 1});
+    halves.Apply();
+    // A 100-pixel square turned 45° about (200, 200): a diamond whose picture turns with it, so
+    // its red half lies towards the lower left.
+    ScreenQuad diamond;
+    diamond.corners = {Vector2{200, 130}, Vector2{130, 200}, Vector2{200, 270}, Vector2{270, 200}};
+    diamond.uv = {Vector2{0, 0}, Vector2{0, 1}, Vector2{1, 1}, Vector2{1, 0}};
+    diamond.texture = &halves;
+    // A triangle repeats its last corner: the lower-right half of the square at (350, 150).
+    ScreenQuad triangle;
+    triangle.corners = {Vector2{300, 100}, Vector2{400, 200}, Vector2{400, 100}, Vector2{400, 100}};
+    triangle.color = {1, 1, 0, 1};
+    const Texture2D before = Frame();
+    auto& render = engine_.GetSystem<RenderSystem>();
+    render.QueueScreenQuad(diamond);
+    render.QueueScreenQuad(triangle);
+    const Texture2D image = Frame();
+
+    const Color lowerLeft = MeanAround(image, {175, 185}, 2);
+    const Color upperRight = MeanAround(image, {225, 215}, 2);
+    EXPECT_GT(lowerLeft.r, 0.9f) << Describe(lowerLeft);
+    EXPECT_LT(lowerLeft.b, 0.1f) << Describe(lowerLeft);
+    EXPECT_GT(upperRight.b, 0.9f) << Describe(upperRight);
+    EXPECT_LT(upperRight.r, 0.1f) << Describe(upperRight);
+    const Color inTriangle = MeanAround(image, {380, 120}, 2);
+    EXPECT_GT(std::min(inTriangle.r, inTriangle.g), 0.95f) << Describe(inTriangle);
+    EXPECT_LT(inTriangle.b, 0.05f) << Describe(inTriangle);
+    // The corners of the diamond's upright box, and the square's half the triangle leaves out,
+    // still show the scene.
+    for (const Vector2 outside : {Vector2{140, 140}, Vector2{260, 260}, Vector2{320, 180}}) {
+        const Color now = MeanAround(image, outside, 2), was = MeanAround(before, outside, 2);
+        EXPECT_NEAR(Brightness(now), Brightness(was), 0.02f) << outside.x << ", " << outside.y;
+        EXPECT_NEAR(now.b, was.b, 0.02f) << outside.x << ", " << outside.y;
+    }
 }
 
 TEST_P(WindowRender, StillBatchesStayOnTheGpuAndFreedMeshesAreReleased) {

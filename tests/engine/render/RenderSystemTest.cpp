@@ -303,20 +303,18 @@ TEST_F(Batching, OverlaysAndQueuedQuadsReachTheBackendInOrder) {
     system().SetBackend(std::move(capture));
     struct Panel final : ScreenOverlay {
         void CollectScreenQuads(std::vector<ScreenQuad>& out) override {
-            ScreenQuad q;
-            q.rect = {10, 20, 100, 50};
+            ScreenQuad q = ScreenQuad::Rectangle({10, 20, 100, 50});
             q.opacity = 0.85f;
             out.push_back(q);
         }
     } panel;
     system().AddOverlay(&panel);
-    ScreenQuad flash;
-    flash.rect = {0, 0, 540, 960};
+    const ScreenQuad flash = ScreenQuad::Rectangle({0, 0, 540, 960});
     system().QueueScreenQuad(flash);
     Step();
     ASSERT_EQ(backend->frame.quads.size(), 2u);
     EXPECT_EQ(backend->frame.quads[0].opacity, 0.85f);
-    EXPECT_EQ(backend->frame.quads[1].rect, (Rect{0, 0, 540, 960}));
+    EXPECT_EQ(backend->frame.quads[1].Bounds(), (Rect{0, 0, 540, 960}));
     Step();
     EXPECT_EQ(backend->frame.quads.size(), 1u) << "a queued quad lasts one frame";
     system().RemoveOverlay(&panel);

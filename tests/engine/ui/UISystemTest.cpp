@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/text/GlyphAtlas.h"
@@ -32,6 +35,16 @@ class QuadCapture final : public RenderBackend {
     std::vector<ScreenQuad> quads;
 };
 
+// The area a quad covers on screen, whichever way its corners go round.
+float Area(const ScreenQuad& q) {
+    float twice = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        const Vector2 a = q.corners[i], b = q.corners[(i + 1) % 4];
+        twice += a.x * b.y - b.x * a.y;
+    }
+    return std::abs(twice) * 0.5f;
+}
+
 class Drawing : public UITest {
   protected:
     Drawing() {
@@ -61,13 +74,13 @@ TEST_F(Drawing, QuadsReachTheRendererInDrawOrderWithGroupOpacity) {
 
     ASSERT_EQ(capture_->quads.size(), 4u);
     // Under (-5), then the main canvas (panel, then its icon), then the cover (5).
-    EXPECT_EQ(capture_->quads[0].rect, (Rect{257.5f, 467.5f, 25, 25}));
-    EXPECT_EQ(capture_->quads[1].rect, (Rect{120, 380, 300, 200}));
+    EXPECT_EQ(capture_->quads[0].Bounds(), (Rect{257.5f, 467.5f, 25, 25}));
+    EXPECT_EQ(capture_->quads[1].Bounds(), (Rect{120, 380, 300, 200}));
     EXPECT_FLOAT_EQ(capture_->quads[1].color.a, 0.85f);
     EXPECT_FLOAT_EQ(capture_->quads[1].opacity, 0.5f);
-    EXPECT_EQ(capture_->quads[2].rect, (Rect{145, 455, 50, 50}));
+    EXPECT_EQ(capture_->quads[2].Bounds(), (Rect{145, 455, 50, 50}));
     EXPECT_FLOAT_EQ(capture_->quads[2].opacity, 0.5f);
-    EXPECT_EQ(capture_->quads[3].rect, (Rect{0, 0, 540, 960}));
+    EXPECT_EQ(capture_->quads[3].Bounds(), (Rect{0, 0, 540, 960}));
 
     // Fully transparent groups, inactive objects and disabled canvases draw nothing.
     group->setAlpha(0);
@@ -89,8 +102,9 @@ TEST_F(Drawing, LabelsDrawFromAGlyphPageTexture) {
     EXPECT_EQ(page->width(), Text::glyphAtlas().pageSize());
     // The texture holds the glyph's coverage where the quad samples it.
     const ScreenQuad& q = capture_->quads[0];
-    const Color mid = page->GetPixel(static_cast<int>((q.uv.x + q.uv.width * 0.5f) * page->width()),
-                                     static_cast<int>((q.uv.y + q.uv.height * 0.5f) * page->height()));
+    const Vector2 uvMid = (q.uv[0] + q.uv[2]) * 0.5f;
+    const Color mid =
+        page->GetPixel(static_cast<int>(uvMid.x * page->width()), static_cast<int>(uvMid.y * page->height()));
     const uint64_t version = page->version();
     EXPECT_GT(mid.a, 0);
     // Drawing the same text again uploads nothing new.
@@ -98,29 +112,46 @@ TEST_F(Drawing, LabelsDrawFromAGlyphPageTexture) {
     EXPECT_EQ(capture_->quads[0].texture->version(), version);
 }
 
-TEST_F(Drawing, TurnedPiecesBecomeRowsOfUprightQuads) {
+TEST_F(Drawing, TurnedPiecesStayOneQuadWithTheirTextureTurnedAlong) {
     Image* base = MakeImage("joystick", canvas_->transform(), {0, 0}, {200, 200});
     base->transform()->setLocalEulerAngles({0, 0, 45});
     Step();
-    const auto& quads = engine_.GetSystem<UISystem>().drawList().quads;
-    // A 100-pixel square turned 45° spans about 141 pixel rows.
-    EXPECT_NEAR(static_cast<float>(quads.size()), 142, 2);
-    float area = 0;
-    for (const auto& q : quads)
-        area += q.rect.width * q.rect.height;
-    EXPECT_NEAR(area, 100 * 100, 100 * 100 * 0.01f);
-    EXPECT_EQ(capture_->quads.size(), quads.size());
+    // The 200-unit square is 100 pixels across on the 540 × 960 screen, turned 45° about its
+    // centre: its corners lie on the axes through the centre, 50·√2 away.
+    ASSERT_EQ(capture_->quads.size(), 1u);
+    const ScreenQuad& q = capture_->quads[0];
+    const Vector2 centre{270, 480};
+    const float reach = 50 * std::sqrt(2.0f);
+    for (size_t i = 0; i < 4; ++i) {
+        const Vector2 d = q.corners[i] - centre;
+        EXPECT_NEAR(std::min(std::abs(d.x), std::abs(d.y)), 0, 0.01f) << i;
+        EXPECT_NEAR(std::max(std::abs(d.x), std::abs(d.y)), reach, 0.01f) << i;
+    }
+    EXPECT_NEAR(Area(q), 100 * 100, 1);
+    // The picture's bottom-left corner turns with it to the bottom of the screen.
+    for (size_t i = 0; i < 4; ++i) {
+        if (q.uv[i] == Vector2(0, 0)) {
+            EXPECT_NEAR(q.corners[i].y, centre.y - reach, 0.01f);
+        }
+    }
 }
 
-TEST_F(Drawing, RadialFillsAreDrawnAsRowsCoveringTheirShare) {
+TEST_F(Drawing, RadialFillsCoverExactlyTheirShareOnTheSideTheyStartFrom) {
     Image* ring = MakeImage("cooldown", canvas_->transform(), {0, 0}, {200, 200});
     ring->setType(Image::Type::Filled);
     ring->setFillAmount(0.5f);
     Step();
+    // Half a clockwise sweep from the bottom covers the left half of the 100-pixel square.
     float area = 0;
-    for (const auto& q : engine_.GetSystem<UISystem>().drawList().quads)
-        area += q.rect.width * q.rect.height;
-    EXPECT_NEAR(area, 100 * 100 * 0.5f, 100 * 100 * 0.01f);
+    float leftmost = 1e9f, rightmost = -1e9f;
+    for (const ScreenQuad& q : capture_->quads) {
+        area += Area(q);
+        leftmost = std::min(leftmost, q.Bounds().x);
+        rightmost = std::max(rightmost, q.Bounds().xMax());
+    }
+    EXPECT_NEAR(area, 100 * 100 * 0.5f, 1);
+    EXPECT_NEAR(leftmost, 220, 0.01f);
+    EXPECT_NEAR(rightmost, 270, 0.01f);
 }
 
 TEST_F(Drawing, NestedGroupsMultiplyTheirAlphaUnlessOneIgnoresItsParents) {
