@@ -8,7 +8,7 @@
 namespace engine {
 
 void RenderFrameStats::Clear() {
-    cameras = drawCalls = instances = blobShadows = sprites = particles = screenQuads = 0;
+    cameras = drawCalls = instances = blobShadows = sprites = particles = worldQuads = screenQuads = 0;
     // Keep the capacity: a benchmark frame should not allocate.
     batches.clear();
     outlines.clear();
@@ -62,6 +62,12 @@ void NullRenderBackend::DrawOutline(const OutlineDraw& outline) {
     ++current_.drawCalls;
     current_.outlines.push_back(
         {outline.color, outline.width, outline.blur, static_cast<int>(outline.parts.size())});
+}
+
+void NullRenderBackend::DrawWorldQuads(std::span<const WorldQuad> quads) {
+    if (quads.empty()) return;
+    ++current_.drawCalls;
+    current_.worldQuads += static_cast<int>(quads.size());
 }
 
 void NullRenderBackend::DrawScreenQuads(std::span<const ScreenQuad> quads) {

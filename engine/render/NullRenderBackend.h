@@ -29,12 +29,14 @@ struct RenderFrameStats {
 
     int cameras = 0;
     // Every submission that would be one draw on a GPU: an instanced batch, a line, a sprite run,
-    // a particle system, the blob shadows, an outline, the interface quads.
+    // a particle system, the blob shadows, an outline, the interface's world panels in a camera,
+    // the interface quads.
     int drawCalls = 0;
     int instances = 0;  // mesh instances over every batch
     int blobShadows = 0;
     int sprites = 0;
     int particles = 0;
+    int worldQuads = 0;  // over every camera
     int screenQuads = 0;
     std::vector<Batch> batches;
     std::vector<Outline> outlines;
@@ -55,6 +57,7 @@ class NullRenderBackend final : public RenderBackend {
     void DrawParticles(const ParticleDraw& particles) override;
     void DrawLine(const LineDraw& line) override;
     void DrawOutline(const OutlineDraw& outline) override;
+    void DrawWorldQuads(std::span<const WorldQuad> quads) override;
     void EndCamera() override {}
     void DrawScreenQuads(std::span<const ScreenQuad> quads) override;
     void EndFrame() override;

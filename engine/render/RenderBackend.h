@@ -3,8 +3,9 @@
 // API. Two exist: the null backend (records what it is asked to draw; tests, benchmarks, headless
 // runs) and the OpenGL one.
 //
-// A frame is: BeginFrame; for each camera by depth, BeginCamera, its draws, EndCamera; the
-// screen-space quads of the interface; EndFrame. Spans are only valid during the call.
+// A frame is: BeginFrame; for each camera by depth, BeginCamera, its draws (the interface's panels
+// in the world last), EndCamera; the screen-space quads of the interface; EndFrame. Spans are only valid
+// during the call.
 #pragma once
 
 #include <array>
@@ -117,16 +118,24 @@ struct OutlineDraw {
     float blur = 0;
 };
 
-// A screen-space convex quad for the interface, in pixels from the bottom-left corner: corners go
-// around it (either way; a triangle repeats its last corner), each with its texture coordinate. It
-// shows the texture (or a plain colour) tinted by `color` and faded by `opacity`.
-struct ScreenQuad {
-    std::array<Vector2, 4> corners{};
+// A flat convex quad of the interface: corners go around it (either way; a triangle repeats its
+// last corner), each with its texture coordinate. It shows the texture (or a plain colour) tinted
+// by `color` and faded by `opacity`.
+template <class Point>
+struct InterfaceQuad {
+    std::array<Point, 4> corners{};
     std::array<Vector2, 4> uv{};
     Color color = Color::White();
     float opacity = 1;
     const Texture2D* texture = nullptr;
+};
 
+// A panel of a canvas in the world: corners in world space, seen through the camera and hidden
+// by what stands in front of it.
+using WorldQuad = InterfaceQuad<Vector3>;
+
+// On the screen, over everything: corners in pixels from the bottom-left corner.
+struct ScreenQuad : InterfaceQuad<Vector2> {
     // An upright rectangle showing the `uv` region of the texture.
     static ScreenQuad Rectangle(const Rect& rect, const Rect& uv = {0, 0, 1, 1});
     // The upright box around the corners.
@@ -147,6 +156,7 @@ class RenderBackend {
     virtual void DrawParticles(const ParticleDraw& particles) = 0;
     virtual void DrawLine(const LineDraw& line) = 0;
     virtual void DrawOutline(const OutlineDraw& outline) = 0;
+    virtual void DrawWorldQuads(std::span<const WorldQuad> quads) = 0;
     virtual void EndCamera() = 0;
     virtual void DrawScreenQuads(std::span<const ScreenQuad> quads) = 0;
     virtual void EndFrame() = 0;

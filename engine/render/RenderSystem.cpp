@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/InterfaceOverlay.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -15,7 +16,6 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
-#include "engine/render/ScreenOverlay.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/GameObject.h"
 
@@ -182,10 +182,10 @@ void RenderSystem::RemoveBlobShadow(Renderer& renderer) {
     std::erase(blobRenderers_, &renderer);
 }
 
-void RenderSystem::AddOverlay(ScreenOverlay* overlay) {
+void RenderSystem::AddOverlay(InterfaceOverlay* overlay) {
     if (overlay != nullptr) AddUnique(overlays_, overlay);
 }
-void RenderSystem::RemoveOverlay(ScreenOverlay* overlay) {
+void RenderSystem::RemoveOverlay(InterfaceOverlay* overlay) {
     std::erase(overlays_, overlay);
 }
 
@@ -409,6 +409,7 @@ void RenderSystem::DrawCamera(const Camera& camera) {
                                std::max(0.0f, outline->BlurWidth)});
     }
 
+    if (!worldQuads_.empty()) backend_->DrawWorldQuads(worldQuads_);
     backend_->EndCamera();
 }
 
@@ -422,6 +423,12 @@ void RenderSystem::Render() {
 
     backend_->BeginFrame({Screen::width(), Screen::height()});
 
+    // An overlay may add or remove overlays while it collects; walk a copy.
+    const std::vector<InterfaceOverlay*> overlays = overlays_;
+    worldQuads_.clear();
+    for (InterfaceOverlay* overlay : overlays)
+        overlay->CollectWorldQuads(worldQuads_);
+
     cameraOrder_.assign(cameras_.begin(), cameras_.end());
     std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
                      [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
@@ -429,9 +436,7 @@ void RenderSystem::Render() {
         DrawCamera(*camera);
 
     screenQuads_.clear();
-    // An overlay may add or remove overlays while it collects; walk a copy.
-    const std::vector<ScreenOverlay*> overlays = overlays_;
-    for (ScreenOverlay* overlay : overlays)
+    for (InterfaceOverlay* overlay : overlays)
         overlay->CollectScreenQuads(screenQuads_);
     screenQuads_.insert(screenQuads_.end(), queuedQuads_.begin(), queuedQuads_.end());
     queuedQuads_.clear();

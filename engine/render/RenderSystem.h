@@ -29,7 +29,7 @@ class MeshRenderer;
 class Outline;
 class ParticleSystem;
 class Renderer;
-class ScreenOverlay;
+class InterfaceOverlay;
 class SpriteRenderer;
 struct RenderBatch;
 
@@ -61,9 +61,9 @@ class RenderSystem final : public EngineSystem {
     int batchCount() const { return static_cast<int>(batchOrder_.size()); }
     int meshRendererCount() const { return meshRendererCount_; }
 
-    // Screen-space drawing for the interface. An overlay must be removed before it goes.
-    void AddOverlay(ScreenOverlay* overlay);
-    void RemoveOverlay(ScreenOverlay* overlay);
+    // The interface's drawing. An overlay must be removed before it goes.
+    void AddOverlay(InterfaceOverlay* overlay);
+    void RemoveOverlay(InterfaceOverlay* overlay);
     // A quad for the next frame only, drawn over the overlays'.
     void QueueScreenQuad(const ScreenQuad& quad) { queuedQuads_.push_back(quad); }
 
@@ -132,7 +132,7 @@ class RenderSystem final : public EngineSystem {
     std::vector<SpriteRenderer*> sprites_;
     std::vector<ParticleSystem*> particleSystems_;
     std::vector<Renderer*> blobRenderers_;
-    std::vector<ScreenOverlay*> overlays_;
+    std::vector<InterfaceOverlay*> overlays_;
     std::vector<ScreenQuad> queuedQuads_;
 
     // Scratch buffers, kept between frames so a frame does not allocate.
@@ -144,6 +144,7 @@ class RenderSystem final : public EngineSystem {
     std::vector<std::vector<ParticleInstance>> particleDraws_;
     std::vector<Vector3> linePoints_;
     std::vector<OutlinePart> outlineParts_;
+    std::vector<WorldQuad> worldQuads_;
     std::vector<ScreenQuad> screenQuads_;
 };
 

@@ -20,6 +20,7 @@ Vector2 ScreenSize() {
 float Canvas::scaleFactor() {
     Canvas* root = rootCanvas();
     if (root != this) return root->scaleFactor();
+    if (renderMode_ == RenderMode::WorldSpace) return scaleFactor_;
     if (auto* scaler = GetComponent<CanvasScaler>(); scaler != nullptr && scaler->enabled()) {
         const float s = scaler->ComputeScaleFactor(ScreenSize());
         if (s > 0 && std::isfinite(s)) return s;
@@ -50,9 +51,28 @@ RectTransform* Canvas::rectTransform() {
     return RectTransform::Require(*gameObject());
 }
 
+void Canvas::setRenderMode(RenderMode mode) {
+    if (mode == renderMode_) return;
+    renderMode_ = mode;
+    // The rectangle is handed back to its anchors; the next layout takes it over the new way.
+    RectTransform* rect = rectTransform();
+    rect->placedByCanvas_ = false;
+    rect->drivenByCanvas_ = false;
+    appliedScale_ = 0;
+    UpdateLayout();
+}
+
 void Canvas::UpdateLayout() {
     if (!isRootCanvas()) return;
     RectTransform* rect = rectTransform();
+    if (renderMode_ == RenderMode::WorldSpace) {
+        // Nothing about the screen concerns it: only the first layout has anything to do.
+        if (rect->placedByCanvas_) return;
+        rect->SyncChildren();
+        rect->placedByCanvas_ = true;
+        rect->ApplyChildren();
+        return;
+    }
     const Vector2 screen = ScreenSize();
     const float scale = scaleFactor();
     Transform* t = transform();
@@ -63,7 +83,7 @@ void Canvas::UpdateLayout() {
     if (sized && placed) return;
 
     rect->SyncChildren();
-    rect->drivenByCanvas_ = true;
+    rect->placedByCanvas_ = rect->drivenByCanvas_ = true;
     rect->anchorMin_ = rect->anchorMax_ = Vector2{0, 0};
     rect->pivot_ = Vector2{0.5f, 0.5f};
     rect->anchoredPosition_ = Vector2{centre.x, centre.y};

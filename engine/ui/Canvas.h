@@ -3,6 +3,12 @@
 // (from a CanvasScaler on the same object when there is one), so that its rectangle is the screen
 // in canvas units. Canvases draw in order of sortingOrder, the higher on top; a nested canvas
 // draws with its root unless it overrides the sorting.
+//
+// A world-space root canvas is a flat panel in the scene instead (labels over machines, a sign on
+// the ground): its rectangle keeps the size it is given and its Transform places, turns and
+// scales it like any object. It is seen through the main camera and drawn over the 3D scene,
+// under the screen canvases, farther canvases first; it can turn to face the camera. It shows
+// only: pointer events never hit it.
 #pragma once
 
 #include <cstdint>
@@ -16,13 +22,26 @@ class RectTransform;
 
 class Canvas : public Component {
   public:
+    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+
+    RenderMode renderMode() const { return renderMode_; }
+    // Meaningful on a root canvas; nested canvases follow their root.
+    void setRenderMode(RenderMode mode);
+    bool isWorldSpace() { return rootCanvas()->renderMode_ == RenderMode::WorldSpace; }
+    // A world-space canvas drawn turned to the camera's orientation, whatever its Transform's
+    // rotation; its position and scale stay its own.
+    bool facesCamera() const { return facesCamera_; }
+    void setFacesCamera(bool value) { facesCamera_ = value; }
+
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
     // For a nested canvas: draw by its own sortingOrder instead of with its root.
     bool overrideSorting() const { return overrideSorting_; }
     void setOverrideSorting(bool value) { overrideSorting_ = value; }
 
-    // Screen pixels per canvas unit: the scaler's answer, else the factor set here. [Limit: > 0]
+    // Screen pixels per canvas unit: the scaler's answer, else the factor set here. A world-space
+    // canvas has no fixed answer, so the factor set here is the resolution its text and curves
+    // are made at, in pixels per canvas unit. [Limit: > 0]
     float scaleFactor();
     void setScaleFactor(float factor);
 
@@ -44,6 +63,8 @@ class Canvas : public Component {
     void OnDisable() override;
 
   private:
+    RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
+    bool facesCamera_ = false;
     int sortingOrder_ = 0;
     bool overrideSorting_ = false;
     float scaleFactor_ = 1;

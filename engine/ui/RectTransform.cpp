@@ -40,7 +40,7 @@ Vector2 RectTransform::AnchorReference(const Rect& parent) const {
 }
 
 void RectTransform::Sync() {
-    if (drivenByCanvas_) return;
+    if (placedByCanvas_) return;
     // A new rectangle sits at its anchors (anchored position 0), wherever its Transform was
     // made, as in other toolkits; changing its anchors first must not move it off them.
     if (!bound_) {
@@ -58,7 +58,7 @@ void RectTransform::Sync() {
 }
 
 void RectTransform::Apply() {
-    if (drivenByCanvas_) return;
+    if (placedByCanvas_) return;
     const Vector2 xy = AnchorReference(ParentRect()) + anchoredPosition_;
     const Vector3 local = transform()->localPosition();
     if (local.x != xy.x || local.y != xy.y) transform()->setLocalPosition({xy.x, xy.y, local.z});

@@ -5,7 +5,8 @@
 //
 // Units are the canvas's: reference pixels under a scaling canvas. World space for interface
 // elements is screen pixels (origin bottom-left, y up), because the root canvas sits at the
-// screen's centre scaled by its scale factor.
+// screen's centre scaled by its scale factor; under a world-space canvas it is the scene's world,
+// and the screen-point queries below do not apply.
 //
 // The anchored position is kept when the parent's rectangle changes, as in mainstream toolkits; a
 // direct write to the Transform's local position is taken into the anchored position the next
@@ -100,8 +101,6 @@ class RectTransform : public Component {
         Apply();
         ApplyChildren();
     }
-    // The root canvas is placed by the canvas itself, not by anchors.
-    bool drivenByCanvas() const { return drivenByCanvas_; }
     void EnsureCanvasLayout();
 
     Vector2 anchorMin_{0.5f, 0.5f};
@@ -111,6 +110,9 @@ class RectTransform : public Component {
     Vector2 sizeDelta_{100, 100};
     Vector2 applied_{0, 0};  // the local position last written or taken in
     bool bound_ = false;
+    // A root canvas's rectangle is placed by its canvas (or, in the world, by its Transform), not
+    // by anchors; a screen canvas also sets its size and nothing else may.
+    bool placedByCanvas_ = false;
     bool drivenByCanvas_ = false;
 };
 

@@ -1,8 +1,10 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
@@ -55,22 +57,33 @@ void UISystem::UpdateLayouts() {
     }
 }
 
-std::vector<UISystem::CanvasGraphics> UISystem::CollectByCanvas() {
+std::vector<UISystem::CanvasGraphics> UISystem::CollectByCanvas(bool withWorld) {
     std::vector<CanvasGraphics> groups;
+    const Camera* camera = Camera::main();
     for (Canvas* c : canvases_) {
         if (!c->isActiveAndEnabled() || !(c->isRootCanvas() || c->overrideSorting())) continue;
-        CanvasGraphics group{c, c->drawOrder(), {}};
+        CanvasGraphics group{c, c->isWorldSpace(), c->drawOrder(), 0, {}};
+        if (group.inWorld) {
+            if (!withWorld) continue;
+            if (camera != nullptr) {
+                const Transform* eye = camera->transform();
+                group.depth = glm::dot(c->transform()->position() - eye->position(), eye->forward());
+            }
+        }
         Visit(*c->gameObject(), *c, group.graphics);
         groups.push_back(std::move(group));
     }
-    std::stable_sort(groups.begin(), groups.end(),
-                     [](const CanvasGraphics& a, const CanvasGraphics& b) { return a.order < b.order; });
+    // Panels in the world blend over one another without hiding each other: the farthest first.
+    std::stable_sort(groups.begin(), groups.end(), [](const CanvasGraphics& a, const CanvasGraphics& b) {
+        if (a.inWorld != b.inWorld) return a.inWorld;
+        return a.inWorld ? a.depth > b.depth : a.order < b.order;
+    });
     return groups;
 }
 
 std::vector<Graphic*> UISystem::CollectGraphics() {
     std::vector<Graphic*> all;
-    for (const CanvasGraphics& g : CollectByCanvas())
+    for (const CanvasGraphics& g : CollectByCanvas(false))
         all.insert(all.end(), g.graphics.begin(), g.graphics.end());
     return all;
 }
@@ -80,10 +93,20 @@ const UIDrawList& UISystem::BuildDrawList() {
     UpdateLayouts();
     RectTransform::FreshLayoutScope fresh;
     drawList_.Clear();
-    for (const CanvasGraphics& group : CollectByCanvas()) {
+    const Camera* camera = Camera::main();
+    for (const CanvasGraphics& group : CollectByCanvas(true)) {
         // Glyphs follow the canvas scale only: a punching label must not rasterise a new size
         // every frame.
-        const float pixelsPerUnit = group.canvas->rootCanvas()->scaleFactor();
+        Canvas* root = group.canvas->rootCanvas();
+        const float pixelsPerUnit = root->scaleFactor();
+        // A canvas facing the camera swaps its own rotation for the camera's.
+        Matrix4x4 turn{1.0f};
+        if (group.inWorld && root->facesCamera() && camera != nullptr) {
+            const Transform* t = root->transform();
+            turn = glm::translate(Matrix4x4(1.0f), t->position()) *
+                   glm::mat4_cast(camera->transform()->rotation()) *
+                   glm::scale(Matrix4x4(1.0f), t->lossyScale()) * t->worldToLocalMatrix();
+        }
         for (Graphic* g : group.graphics) {
             const float opacity = CanvasGroup::AlphaOf(*g->gameObject());
             if (opacity <= 0) continue;
@@ -91,19 +114,31 @@ const UIDrawList& UISystem::BuildDrawList() {
             g->PopulateMesh(scratch_, pixelsPerUnit);
             if (scratch_.empty()) continue;
             ++drawList_.graphicCount;
-            AddMesh(scratch_, g->transform()->localToWorldMatrix(), opacity);
+            const Matrix4x4 toWorld = turn * g->transform()->localToWorldMatrix();
+            // A screen canvas's world is the screen.
+            if (group.inWorld) {
+                AddMesh(scratch_, toWorld, opacity, drawList_.worldQuads);
+            } else {
+                AddMesh(scratch_, toWorld, opacity, drawList_.quads);
+            }
         }
     }
     return drawList_;
 }
 
-void UISystem::AddMesh(const UIMesh& mesh, const Matrix4x4& toScreen, float opacity) {
+template <class Drawn>
+void UISystem::AddMesh(const UIMesh& mesh, const Matrix4x4& toWorld, float opacity, std::vector<Drawn>& out) {
     for (const UIMeshPart& part : mesh.parts()) {
         for (const UIQuad& q : part.quads) {
-            UIDrawQuad& drawn = drawList_.quads.emplace_back();
+            Drawn& drawn = out.emplace_back();
             for (size_t i = 0; i < 4; ++i) {
-                const Vector4 p = toScreen * Vector4(q.position[i], 0, 1);
-                drawn.quad.corners[i] = {p.x, p.y};
+                const Vector4 p = toWorld * Vector4(q.position[i], 0, 1);
+                using Point = std::remove_cvref_t<decltype(drawn.quad.corners[i])>;
+                if constexpr (std::is_same_v<Point, Vector2>) {
+                    drawn.quad.corners[i] = {p.x, p.y};
+                } else {
+                    drawn.quad.corners[i] = {p.x, p.y, p.z};
+                }
             }
             drawn.quad.uv = q.uv;
             drawn.quad.color = q.color;
@@ -114,19 +149,29 @@ void UISystem::AddMesh(const UIMesh& mesh, const Matrix4x4& toScreen, float opac
     }
 }
 
-void UISystem::RunPhase(FramePhase phase) {
-    // The render system usually asks first (it was created first); build when it did not, so the
-    // draw list is current after every frame, drawn or not.
-    if (phase == FramePhase::Render && builtFrame_ != Time::frameCount()) BuildDrawList();
+template <class Quad, class Drawn>
+void UISystem::HandOver(const std::vector<Drawn>& drawn, std::vector<Quad>& out) {
+    out.reserve(out.size() + drawn.size());
+    for (const Drawn& d : drawn) {
+        out.push_back(d.quad);
+        if (d.glyphPage >= 0) out.back().texture = GlyphPageTexture(d.glyphPage);
+    }
+}
+
+void UISystem::CollectWorldQuads(std::vector<WorldQuad>& out) {
+    if (builtFrame_ != Time::frameCount()) BuildDrawList();
+    HandOver(drawList_.worldQuads, out);
 }
 
 void UISystem::CollectScreenQuads(std::vector<ScreenQuad>& out) {
     if (builtFrame_ != Time::frameCount()) BuildDrawList();
-    out.reserve(out.size() + drawList_.quads.size());
-    for (const UIDrawQuad& q : drawList_.quads) {
-        out.push_back(q.quad);
-        if (q.glyphPage >= 0) out.back().texture = GlyphPageTexture(q.glyphPage);
-    }
+    HandOver(drawList_.quads, out);
+}
+
+void UISystem::RunPhase(FramePhase phase) {
+    // The render system usually asks first (it was created first); build when it did not, so the
+    // draw list is current after every frame, drawn or not.
+    if (phase == FramePhase::Render && builtFrame_ != Time::frameCount()) BuildDrawList();
 }
 
 const Texture2D* UISystem::GlyphPageTexture(int page) {

@@ -1,11 +1,13 @@
 // The interface's part of the frame: it keeps the enabled canvases, lays them out for the screen,
 // orders their graphics for drawing and hit-testing, and in the render phase turns their meshes
-// into screen-space quads for the renderer, drawn after the 3D scene.
+// into quads for the renderer: world canvases' in world space, drawn in the camera's pass, and
+// screen canvases' in pixels, drawn after the 3D scene. Every piece of a mesh, turned, slanted or
+// a triangle, reaches the renderer as one quad.
 //
-// Draw order: canvases by sortingOrder (ties in the order they were enabled), and in a canvas its
-// graphics in hierarchy order (depth first), each drawn over the ones before. A nested canvas that
-// overrides the sorting draws its branch at its own sortingOrder.
-// Every piece of a mesh, turned, slanted or a triangle, reaches the renderer as one quad.
+// Draw order: world canvases farthest first; then screen canvases by sortingOrder (ties in the
+// order they were enabled). In a canvas its graphics go in hierarchy order (depth first), each
+// drawn over the ones before. A nested canvas that overrides the sorting draws its branch at its
+// own sortingOrder.
 #pragma once
 
 #include <vector>
@@ -13,7 +15,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/render/ScreenOverlay.h"
+#include "engine/render/InterfaceOverlay.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UIDrawList.h"
 #include "engine/ui/UIMesh.h"
@@ -25,9 +27,9 @@ class Graphic;
 class RenderSystem;
 class Texture2D;
 
-class UISystem : public EngineSystem, public ScreenOverlay {
+class UISystem : public EngineSystem, public InterfaceOverlay {
   public:
-    // Joins the engine's render system as a screen overlay (creating that system if needed).
+    // Joins the engine's render system as an overlay (creating that system if needed).
     UISystem();
     ~UISystem() override;
     UISystem(const UISystem&) = delete;
@@ -39,7 +41,8 @@ class UISystem : public EngineSystem, public ScreenOverlay {
 
     // Brings every root canvas in line with the screen.
     void UpdateLayouts();
-    // Every graphic that draws this frame, bottom-most first.
+    // Every graphic the screen canvases draw this frame, bottom-most first: what pointer events
+    // can hit.
     std::vector<Graphic*> CollectGraphics();
 
     // Lays out and builds this frame's quads.
@@ -48,7 +51,9 @@ class UISystem : public EngineSystem, public ScreenOverlay {
     const UIDrawList& drawList() const { return drawList_; }
 
     void RunPhase(FramePhase phase) override;
-    // Called by the render system after the cameras: this frame's quads, bottom-most first.
+    // Called by the render system each frame: the world canvases' quads, farthest canvas first,
+    // and the screen canvases', bottom-most first.
+    void CollectWorldQuads(std::vector<WorldQuad>& out) override;
     void CollectScreenQuads(std::vector<ScreenQuad>& out) override;
 
     // The texture a glyph atlas page is drawn from, refreshed when the page grew.
@@ -57,12 +62,20 @@ class UISystem : public EngineSystem, public ScreenOverlay {
   private:
     struct CanvasGraphics {
         Canvas* canvas;
+        bool inWorld;
         int order;
+        float depth;  // a world canvas's distance along the camera's view
         std::vector<Graphic*> graphics;
     };
-    // The canvases that draw on their own, in draw order, each with its graphics.
-    std::vector<CanvasGraphics> CollectByCanvas();
-    void AddMesh(const UIMesh& mesh, const Matrix4x4& toScreen, float opacity);
+    // The canvases that draw on their own, in draw order (the world's first, as the main camera
+    // sees them), each with its graphics.
+    std::vector<CanvasGraphics> CollectByCanvas(bool withWorld);
+    // Moves a graphic's mesh into the world (the screen, for a screen canvas) as drawn quads.
+    template <class Drawn>
+    void AddMesh(const UIMesh& mesh, const Matrix4x4& toWorld, float opacity, std::vector<Drawn>& out);
+    // The drawn quads as the renderer takes them, glyph pages turned into their textures.
+    template <class Quad, class Drawn>
+    void HandOver(const std::vector<Drawn>& drawn, std::vector<Quad>& out);
 
     std::vector<Canvas*> canvases_;  // in the order they were enabled
     UIDrawList drawList_;

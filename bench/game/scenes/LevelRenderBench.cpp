@@ -73,6 +73,10 @@ class CountingBackend final : public engine::RenderBackend {
         recorder_.DrawOutline(outline);
         drawing_->DrawOutline(outline);
     }
+    void DrawWorldQuads(std::span<const engine::WorldQuad> quads) override {
+        recorder_.DrawWorldQuads(quads);
+        drawing_->DrawWorldQuads(quads);
+    }
     void EndCamera() override {
         recorder_.EndCamera();
         drawing_->EndCamera();

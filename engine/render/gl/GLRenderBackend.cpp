@@ -50,6 +50,13 @@ struct StreamVertex {
     Vector2 uv;
 };
 
+Vector3 AsPoint3(Vector2 p) {
+    return {p.x, p.y, 0};
+}
+Vector3 AsPoint3(Vector3 p) {
+    return p;
+}
+
 GLuint CompileShader(GLenum type, const std::string& source, const char* label) {
     const GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
@@ -478,6 +485,25 @@ struct GLRenderBackend::State {
         glBindVertexArray(0);
     }
 
+    // Consecutive quads of one texture go in one draw, in the order given.
+    template <class Quad>
+    void DrawInterfaceQuads(std::span<const Quad> quads, const Matrix4x4& matrix) {
+        size_t i = 0;
+        while (i < quads.size()) {
+            const Texture2D* texture = quads[i].texture;
+            stream.clear();
+            for (; i < quads.size() && quads[i].texture == texture; ++i) {
+                const Quad& q = quads[i];
+                const Color c{q.color.r, q.color.g, q.color.b, q.color.a * math::Clamp01(q.opacity)};
+                auto corner = [&](size_t k) { return StreamVertex{AsPoint3(q.corners[k]), c, q.uv[k]}; };
+                // Corners go around a convex quad, so a fan from the first covers it.
+                stream.insert(stream.end(),
+                              {corner(0), corner(1), corner(2), corner(0), corner(2), corner(3)});
+            }
+            DrawStream(matrix, texture);
+        }
+    }
+
     void Sweep() {
         if (frame % kSweepEvery != 0 || frame < kKeepFrames) return;
         const uint64_t oldest = frame - kKeepFrames;
@@ -798,6 +824,17 @@ void GLRenderBackend::DrawOutline(const OutlineDraw& outline) {
     glDisable(GL_STENCIL_TEST);
 }
 
+void GLRenderBackend::DrawWorldQuads(std::span<const WorldQuad> quads) {
+    State& s = *state_;
+    if (!s.inCamera || quads.empty()) return;
+    // Hidden by the scene in front of them, but not hiding one another: each panel is drawn over
+    // the ones behind it.
+    SetBlend(RenderMode::Transparent);
+    SetDepth(true, false);
+    SetCulling(false);
+    s.DrawInterfaceQuads(quads, s.viewProjection);
+}
+
 void GLRenderBackend::EndCamera() {
     State& s = *state_;
     s.inCamera = false;
@@ -814,23 +851,7 @@ void GLRenderBackend::DrawScreenQuads(std::span<const ScreenQuad> quads) {
     SetBlend(RenderMode::Transparent);
     SetDepth(false, false);
     SetCulling(false);
-    // Consecutive quads of one texture go in one draw.
-    size_t i = 0;
-    while (i < quads.size()) {
-        const Texture2D* texture = quads[i].texture;
-        s.stream.clear();
-        for (; i < quads.size() && quads[i].texture == texture; ++i) {
-            const ScreenQuad& q = quads[i];
-            const Color c{q.color.r, q.color.g, q.color.b, q.color.a * math::Clamp01(q.opacity)};
-            auto corner = [&](size_t k) {
-                return StreamVertex{{q.corners[k].x, q.corners[k].y, 0}, c, q.uv[k]};
-            };
-            // Corners go around a convex quad, so a fan from the first covers it.
-            s.stream.insert(s.stream.end(),
-                            {corner(0), corner(1), corner(2), corner(0), corner(2), corner(3)});
-        }
-        s.DrawStream(pixels, texture);
-    }
+    s.DrawInterfaceQuads(quads, pixels);
 }
 
 void GLRenderBackend::EndFrame() {

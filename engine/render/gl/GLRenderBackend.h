@@ -35,6 +35,7 @@ class GLRenderBackend final : public RenderBackend {
     void DrawParticles(const ParticleDraw& particles) override;
     void DrawLine(const LineDraw& line) override;
     void DrawOutline(const OutlineDraw& outline) override;
+    void DrawWorldQuads(std::span<const WorldQuad> quads) override;
     void EndCamera() override;
     void DrawScreenQuads(std::span<const ScreenQuad> quads) override;
     void EndFrame() override;

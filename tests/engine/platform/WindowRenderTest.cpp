@@ -9,6 +9,7 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/InterfaceOverlay.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
@@ -324,6 +325,33 @@ TEST_P(WindowRender, InterfaceQuadsMayBeTurnedTexturedAndTriangular) {
         EXPECT_NEAR(Brightness(now), Brightness(was), 0.02f) << outside.x << ", " << outside.y;
         EXPECT_NEAR(now.b, was.b, 0.02f) << outside.x << ", " << outside.y;
     }
+}
+
+TEST_P(WindowRender, PanelsInTheWorldAreHiddenByWhatStandsInFrontOfThem) {
+    Camera* camera = BuildScene();
+    Add(MeshFactory::Cube({2, 2, 2}), Solid(kStone), {0, 1, 0});
+    // A red panel lying on the ground under the block, wider than it.
+    struct Sign final : InterfaceOverlay {
+        void CollectWorldQuads(std::vector<WorldQuad>& out) override {
+            WorldQuad q;
+            q.corners = {Vector3{-4, 0.01f, -3}, Vector3{-4, 0.01f, 3}, Vector3{4, 0.01f, 3},
+                         Vector3{4, 0.01f, -3}};
+            q.color = {1, 0, 0, 1};
+            out.push_back(q);
+        }
+        void CollectScreenQuads(std::vector<ScreenQuad>&) override {}
+    } sign;
+    auto& render = engine_.GetSystem<RenderSystem>();
+    render.AddOverlay(&sign);
+    const Texture2D image = Frame();
+    render.RemoveOverlay(&sign);
+
+    const Color beside = MeanAround(image, ScreenOf(*camera, {3, 0, 0}), 2);
+    EXPECT_GT(beside.r, 0.9f) << Describe(beside);
+    EXPECT_LT(beside.g, 0.1f) << Describe(beside);
+    // The block's top, between the camera and the panel.
+    const Color block = MeanAround(image, ScreenOf(*camera, {0, 2, 0}), 2);
+    EXPECT_LT(block.r - block.b, 0.3f) << "stone, not the red panel " << Describe(block);
 }
 
 TEST_P(WindowRender, StillBatchesStayOnTheGpuAndFreedMeshesAreReleased) {

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "engine/render/InterfaceOverlay.h"
 #include "engine/render/Light.h"
 #include "engine/render/Outline.h"
-#include "engine/render/ScreenOverlay.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/render/RenderTestFixture.h"
 
@@ -34,6 +34,7 @@ class CapturingBackend final : public RenderBackend {
         std::vector<std::vector<InstanceData>> batches;
         std::vector<uint64_t> versions;
         std::vector<ScreenQuad> quads;
+        std::vector<WorldQuad> worldQuads;  // the last camera's
         int cameras = 0;
         std::vector<float> cameraOrder;  // background red of each camera, in draw order
     };
@@ -54,6 +55,9 @@ class CapturingBackend final : public RenderBackend {
     void DrawParticles(const ParticleDraw&) override {}
     void DrawLine(const LineDraw&) override {}
     void DrawOutline(const OutlineDraw&) override {}
+    void DrawWorldQuads(std::span<const WorldQuad> q) override {
+        frame.worldQuads.assign(q.begin(), q.end());
+    }
     void EndCamera() override {}
     void DrawScreenQuads(std::span<const ScreenQuad> q) override { frame.quads.assign(q.begin(), q.end()); }
     void EndFrame() override {}
@@ -301,7 +305,12 @@ TEST_F(Batching, OverlaysAndQueuedQuadsReachTheBackendInOrder) {
     auto capture = std::make_unique<CapturingBackend>();
     CapturingBackend* backend = capture.get();
     system().SetBackend(std::move(capture));
-    struct Panel final : ScreenOverlay {
+    struct Panel final : InterfaceOverlay {
+        void CollectWorldQuads(std::vector<WorldQuad>& out) override {
+            WorldQuad sign;
+            sign.corners = {Vector3{0, 0, 0}, Vector3{0, 1, 0}, Vector3{1, 1, 0}, Vector3{1, 0, 0}};
+            out.push_back(sign);
+        }
         void CollectScreenQuads(std::vector<ScreenQuad>& out) override {
             ScreenQuad q = ScreenQuad::Rectangle({10, 20, 100, 50});
             q.opacity = 0.85f;
@@ -313,6 +322,8 @@ TEST_F(Batching, OverlaysAndQueuedQuadsReachTheBackendInOrder) {
     system().QueueScreenQuad(flash);
     Step();
     ASSERT_EQ(backend->frame.quads.size(), 2u);
+    ASSERT_EQ(backend->frame.worldQuads.size(), 1u) << "the panel in the world, in the camera's pass";
+    EXPECT_EQ(backend->frame.worldQuads[0].corners[2], (Vector3{1, 1, 0}));
     EXPECT_EQ(backend->frame.quads[0].opacity, 0.85f);
     EXPECT_EQ(backend->frame.quads[1].Bounds(), (Rect{0, 0, 540, 960}));
     Step();
@@ -320,6 +331,7 @@ TEST_F(Batching, OverlaysAndQueuedQuadsReachTheBackendInOrder) {
     system().RemoveOverlay(&panel);
     Step();
     EXPECT_TRUE(backend->frame.quads.empty());
+    EXPECT_TRUE(backend->frame.worldQuads.empty());
 }
 
 TEST_F(Batching, SpritesAreDrawnAfterTheScene) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Texture2D.h"
 #include "engine/text/GlyphAtlas.h"
@@ -20,7 +21,10 @@ namespace {
 class QuadCapture final : public RenderBackend {
   public:
     const char* name() const override { return "capture"; }
-    void BeginFrame(const FrameInfo&) override { quads.clear(); }
+    void BeginFrame(const FrameInfo&) override {
+        worldQuads.clear();
+        quads.clear();
+    }
     void BeginCamera(const CameraState&) override {}
     void DrawMeshInstances(const MeshBatch&) override {}
     void DrawBlobShadows(std::span<const BlobShadow>) override {}
@@ -28,10 +32,12 @@ class QuadCapture final : public RenderBackend {
     void DrawParticles(const ParticleDraw&) override {}
     void DrawLine(const LineDraw&) override {}
     void DrawOutline(const OutlineDraw&) override {}
+    void DrawWorldQuads(std::span<const WorldQuad> q) override { worldQuads.assign(q.begin(), q.end()); }
     void EndCamera() override {}
     void DrawScreenQuads(std::span<const ScreenQuad> q) override { quads.assign(q.begin(), q.end()); }
     void EndFrame() override {}
     bool ReadPixels(Texture2D&) override { return false; }
+    std::vector<WorldQuad> worldQuads;
     std::vector<ScreenQuad> quads;
 };
 
@@ -193,4 +199,104 @@ TEST_F(Drawing, ANestedCanvasThatOverridesSortingDrawsInItsOwnTurn) {
     // Switching the nested canvas off hides its branch.
     lifted->setEnabled(false);
     EXPECT_EQ(order(), (std::vector<Graphic*>{layer, window}));
+}
+
+namespace {
+
+// The level's view: a camera 22 units from the origin looking 55° down, and panels in the world
+// under it.
+class WorldDrawing : public Drawing {
+  protected:
+    WorldDrawing() {
+        GameObject* cam = GameObject::Create("Main Camera");
+        cam->setTag("MainCamera");
+        const Quaternion down = math::Euler(55, 0, 0);
+        cam->transform()->SetPositionAndRotation(-(down * math::kForward) * 22.0f, down);
+        camera_ = cam->AddComponent<Camera>();
+    }
+
+    // A 200 × 100 canvas-unit panel at `position`, a hundredth of a unit each: 2 × 1 in the world.
+    Canvas* MakeWorldCanvas(const std::string& name, Vector3 position) {
+        GameObject* go = GameObject::Create(name);
+        Canvas* canvas = go->AddComponent<Canvas>();
+        canvas->setRenderMode(Canvas::RenderMode::WorldSpace);
+        canvas->rectTransform()->setSizeDelta({200, 100});
+        go->transform()->setPosition(position);
+        go->transform()->setLocalScale({0.01f, 0.01f, 0.01f});
+        return canvas;
+    }
+
+    Camera* camera_;
+};
+
+}  // namespace
+
+TEST_F(WorldDrawing, APanelInTheWorldStaysWhereItsTransformPutsItAndFarOnesComeFirst) {
+    Canvas* near = MakeWorldCanvas("near", {0, 1, -2});
+    Canvas* far = MakeWorldCanvas("far", {0, 1, 6});
+    // A child laid out against the panel's own rectangle: its right half.
+    Image* right =
+        MakeRect("right", near->transform(), {50, 0}, {100, 100})->gameObject()->AddComponent<Image>();
+    right->setColor({1, 0, 0, 1});
+    MakeImage("whole", far->transform(), {0, 0}, {200, 100});
+    MakeImage("hud", canvas_->transform(), {0, 0}, {100, 100});
+    Step();
+
+    EXPECT_EQ(near->transform()->position(), (Vector3{0, 1, -2})) << "the rectangle does not move it";
+    ASSERT_EQ(capture_->worldQuads.size(), 2u);
+    ASSERT_EQ(capture_->quads.size(), 1u) << "the screen canvas keeps to the screen";
+    EXPECT_EQ(capture_->quads[0].Bounds(), (Rect{245, 455, 50, 50}));
+    // The far panel first; then the near one's right half, from x 0 to 1 in the world.
+    EXPECT_FLOAT_EQ(capture_->worldQuads[0].corners[0].z, 6);
+    const WorldQuad& half = capture_->worldQuads[1];
+    EXPECT_EQ(half.color, (Color{1, 0, 0, 1}));
+    const Vector3 corners[] = {{0, 0.5f, -2}, {0, 1.5f, -2}, {1, 1.5f, -2}, {1, 0.5f, -2}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_LT(math::Distance(half.corners[i], corners[i]), 1e-5f) << i;
+
+    // Moving the near panel behind the far one changes the order.
+    near->transform()->setPosition({0, 1, 10});
+    Step();
+    ASSERT_EQ(capture_->worldQuads.size(), 2u);
+    EXPECT_FLOAT_EQ(capture_->worldQuads[0].corners[0].z, 10);
+}
+
+TEST_F(WorldDrawing, APanelFacingTheCameraLiesAcrossTheViewWhateverItsTurn) {
+    Canvas* label = MakeWorldCanvas("label", {2, 1, 0});
+    MakeImage("plate", label->transform(), {0, 0}, {200, 100});
+    label->transform()->setRotation(math::Euler(0, 70, 20));
+    label->setFacesCamera(true);
+    Step();
+    ASSERT_EQ(capture_->worldQuads.size(), 1u);
+    const WorldQuad& q = capture_->worldQuads[0];
+    const Transform* eye = camera_->transform();
+    // Corners bottom-left, top-left, top-right, bottom-right around (2, 1, 0): along the camera's
+    // right by ±1 and its up by ±0.5.
+    const Vector3 centre{2, 1, 0};
+    const Vector2 expected[] = {{-1, -0.5f}, {-1, 0.5f}, {1, 0.5f}, {1, -0.5f}};
+    for (size_t i = 0; i < 4; ++i) {
+        const Vector3 d = q.corners[i] - centre;
+        EXPECT_NEAR(glm::dot(d, eye->right()), expected[i].x, 1e-4f) << i;
+        EXPECT_NEAR(glm::dot(d, eye->up()), expected[i].y, 1e-4f) << i;
+        EXPECT_NEAR(glm::dot(d, eye->forward()), 0, 1e-4f) << i;
+    }
+    EXPECT_EQ(label->transform()->rotation(), math::Euler(0, 70, 20)) << "its own turn is kept";
+}
+
+TEST_F(WorldDrawing, PointerEventsPassThroughPanelsInTheWorld) {
+    MakeEventSystem();
+    Canvas* sign = MakeWorldCanvas("sign", {0, 0, 0});
+    Image* plate = MakeImage("plate", sign->transform(), {0, 0}, {200, 100});
+    Record(plate);
+    Image* button = MakeImage("button", canvas_->transform(), {0, 0}, {100, 100});
+    Record(button);
+    Step();
+    EXPECT_EQ(engine_.GetSystem<UISystem>().CollectGraphics(), (std::vector<Graphic*>{button}));
+    // The camera looks at the origin: the sign and the button both lie at the screen's centre.
+    const Vector3 onScreen = camera_->WorldToScreenPoint({0, 0, 0});
+    Click({onScreen.x, onScreen.y});
+    EXPECT_NE(std::find(log_.begin(), log_.end(), "click button"), log_.end());
+    EXPECT_EQ(capture_->worldQuads.size(), 1u) << "the sign is drawn all the same";
+    for (const std::string& event : log_)
+        EXPECT_EQ(event.find("plate"), std::string::npos) << event;
 }
