@@ -100,17 +100,61 @@ engine::MeshRenderer* AddRenderer(GameObject& object, std::shared_ptr<engine::Me
     return renderer;
 }
 
+// Panels in the world (the stone-gain labels, the full sign, the pad's label) are this many world
+// units per canvas unit, and their text is made at this many pixels per canvas unit: about what
+// the level's camera shows of them, so glyphs are neither blurred nor wasted.
+constexpr float kWorldPanelScale = 0.01f;
+// World units per unit of the drill head's push.
+constexpr float kDrillMountScale = 0.2f;
+constexpr float kWorldPanelPixelsPerUnit = 0.5f;
+
+// A world-space canvas of `size` canvas units under `parent`. Scale tweens punch the parent, never
+// the panel, so the panel keeps its own small scale.
+engine::Canvas* WorldPanel(const char* name, engine::Transform* parent, Vector2 size, bool facesCamera) {
+    GameObject* object = GameObject::Create(name, parent);
+    auto* canvas = object->AddComponent<engine::Canvas>();
+    canvas->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
+    canvas->setFacesCamera(facesCamera);
+    canvas->setScaleFactor(kWorldPanelPixelsPerUnit);
+    canvas->rectTransform()->setSizeDelta(size);
+    object->transform()->setLocalScale(Vector3(kWorldPanelScale, kWorldPanelScale, kWorldPanelScale));
+    return canvas;
+}
+
+// Bold white text filling `parent`, over a soft dark copy a little down and right so it reads on
+// grass, stone and the pad alike.
+void WorldText(engine::Transform* parent, const char* text, float size) {
+    for (const bool shadow : {true, false}) {
+        GameObject* object = GameObject::Create(shadow ? "Shadow" : "Text", parent);
+        auto* rect = engine::RectTransform::Require(*object);
+        rect->setAnchorMin({0, 0});
+        rect->setAnchorMax({1, 1});
+        rect->setSizeDelta({0, 0});
+        rect->setAnchoredPosition(shadow ? Vector2{size * 0.06f, -size * 0.06f} : Vector2{0, 0});
+        auto* label = object->AddComponent<engine::Text>();
+        label->setText(text);
+        label->setFontSize(size);
+        label->setFontStyle(engine::FontStyle::Bold);
+        label->setAlignment(engine::TextAnchor::MiddleCenter);
+        label->setColor(shadow ? Color(0, 0, 0, 0.45f) : Color::White());
+        label->setRaycastTarget(false);
+    }
+}
+
 void NameLayers() {
     engine::LayerMask::SetLayerName(LevelScene::kGroundLayer, "Ground");
     engine::LayerMask::SetLayerName(LevelScene::kMachineLayer, "Minion");
 }
 
 void BuildLight() {
-    engine::RenderSettings::setAmbientLight(Color(0.55f, 0.58f, 0.62f));
+    // Ambient plus the sun on a face looking straight up (sin 50° of its 0.72) comes to about
+    // one: the ground, the pad and the tops of blocks and machines show their own colours, and
+    // only the sides facing away are shaded.
+    engine::RenderSettings::setAmbientLight(Color(0.45f, 0.46f, 0.5f));
     GameObject* sun = GameObject::Create("Directional Light");
     // From the upper left front of the portrait frame.
     sun->transform()->setRotation(engine::math::Euler(50, 30, 0));
-    sun->AddComponent<engine::Light>()->setIntensity(0.9f);
+    sun->AddComponent<engine::Light>()->setIntensity(0.72f);
 }
 
 void BuildGround(const LevelSettings& s) {
@@ -179,6 +223,7 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelAssets& assets)
     const int blockLayer = StoneMineGenerator::StoneBlockLayer();
     auto body = engine::MeshFactory::Cube({0.9f, 0.7f, 1.1f}, 0.08f);
     auto drillMesh = engine::MeshFactory::Cone(0.22f, 0.6f);
+    auto wheelMesh = engine::MeshFactory::Cylinder(0.2f, 0.14f, 14);
     auto bodyMaterial = FlatMaterial(Color::FromHex("#FFC21A"));
     auto drillMaterial = FlatMaterial(Color::FromHex("#3A3A3A"));
     auto digging = assets.diggingSpeed;
@@ -201,25 +246,69 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelAssets& assets)
         hullRenderer->setMesh(body);
         hullRenderer->setSharedMaterial(bodyMaterial);
         hullRenderer->setBlobShadow(true);
+        // Four wheels, axles across the body, standing out a little at its sides.
+        for (const Vector3 at : {Vector3{-0.48f, 0.2f, 0.34f}, Vector3{0.48f, 0.2f, 0.34f},
+                                 Vector3{-0.48f, 0.2f, -0.34f}, Vector3{0.48f, 0.2f, -0.34f}}) {
+            GameObject* wheel = GameObject::Create("Wheel", root.transform());
+            wheel->transform()->setLocalPosition(at);
+            wheel->transform()->setLocalRotation(engine::math::Euler(0, 0, 90));
+            auto* wheelRenderer = wheel->AddComponent<engine::MeshRenderer>();
+            wheelRenderer->setMesh(wheelMesh);
+            wheelRenderer->setSharedMaterial(drillMaterial);
+        }
 
-        GameObject* drill = GameObject::Create("Drill", root.transform());
-        drill->transform()->setLocalPosition({0, 0.45f, 0.6f});
+        // The drill at the front of the body. The head's push is measured in the mount's units,
+        // a fifth of the world's, so its stroke (up to about 2.5 units as the block wears) is a
+        // short jab into the block. The spinning part turns about its own X axis, so it lies
+        // with X along the machine's forward; the cone's tip points along that axis.
+        GameObject* mount = GameObject::Create("DrillMount", root.transform());
+        mount->transform()->setLocalPosition({0, 0.45f, 0.5f});
+        mount->transform()->setLocalScale({kDrillMountScale, kDrillMountScale, kDrillMountScale});
+        GameObject* head = GameObject::Create("DrillHead", mount->transform());
+        head->AddComponent<MiningMovementHandler>();
+        GameObject* drill = GameObject::Create("Drill", head->transform());
+        drill->transform()->setLocalRotation(engine::math::Euler(0, -90, 0));
+        drill->transform()->setLocalScale(Vector3(1, 1, 1) / kDrillMountScale);
         auto* spin = drill->AddComponent<DrillMinionAnimation>();
-        GameObject* sparks = GameObject::Create("Sparks", drill->transform());
+        GameObject* cone = GameObject::Create("Cone", drill->transform());
+        cone->transform()->setLocalPosition({0.3f, 0, 0});
+        cone->transform()->setLocalRotation(engine::math::Euler(0, 0, -90));
+        auto* coneRenderer = cone->AddComponent<engine::MeshRenderer>();
+        coneRenderer->setMesh(drillMesh);
+        coneRenderer->setSharedMaterial(drillMaterial);
+        // Stone dust kicked up and back from the tip, left in the world as the machine moves.
+        GameObject* sparks = GameObject::Create("Sparks", head->transform());
+        sparks->transform()->setLocalPosition(Vector3(0, 0, 0.6f) / kDrillMountScale);
+        sparks->transform()->setLocalRotation(engine::math::Euler(-135, 0, 0));
+        sparks->transform()->setLocalScale(Vector3(1, 1, 1) / kDrillMountScale);
         auto* particles = sparks->AddComponent<engine::ParticleSystem>();
         particles->main.playOnAwake = false;
+        particles->main.startLifetime = {0.25f, 0.45f};
+        particles->main.startSpeed = {1.5f, 3.0f};
+        particles->main.startSize = {0.08f, 0.16f};
+        particles->main.startColor = Color::FromHex("#B5A592");
+        particles->main.gravityModifier = 0.6f;
+        particles->main.maxParticles = 40;
+        particles->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
+        particles->emission.rateOverTime = 30;
+        particles->shape.angle = 35;
+        particles->shape.radius = 0.1f;
+        particles->sizeOverLifetime.enabled = true;
+        particles->sizeOverLifetime.start = 1;
+        particles->sizeOverLifetime.end = 0.3f;
         spin->drillParticles = particles;
-        GameObject* head = GameObject::Create("DrillHead", drill->transform());
-        head->transform()->setLocalRotation(engine::math::Euler(90, 0, 0));
-        auto* headRenderer = head->AddComponent<engine::MeshRenderer>();
-        headRenderer->setMesh(drillMesh);
-        headRenderer->setSharedMaterial(drillMaterial);
-        head->AddComponent<MiningMovementHandler>();
 
         GameObject* sign = GameObject::Create("FullWarningSign", root.transform());
         sign->transform()->setLocalPosition({0, 2.2f, 0});
         sign->AddComponent<engine::CanvasGroup>();
         sign->AddComponent<FullWarningSign>();
+        // A round red badge with a white "!": no words, so it reads in every language.
+        engine::Canvas* badge = WorldPanel("Badge", sign->transform(), {90, 90}, true);
+        auto* disc = badge->gameObject()->AddComponent<engine::Image>();
+        disc->setColor(Color::FromHex("#E8483B"));
+        disc->setCornerRadius(45);
+        disc->setRaycastTarget(false);
+        WorldText(badge->transform(), "!", 72);
 
         auto* unit = root.AddComponent<MinionUnit>();
         unit->diggingSpeedValue = digging;
@@ -238,7 +327,9 @@ void BuildCrowd(const LevelSettings& s, const LevelAssets& assets) {
     auto* crowd = GameObject::Create("Crowd")->AddComponent<MinionCrowdMovementManager>();
     crowd->playerMinionCount = assets.machineCount;
     crowd->spawningPoint = spawn->transform();
-    crowd->spawnRadiusRange = {0.5f, 2.0f};
+    // Close enough to the spawn point that no machine starts on the selling pad (a restart would
+    // sell the stone at once) nor inside the mine's outer ring.
+    crowd->spawnRadiusRange = {0.5f, 1.5f};
     crowd->minionPrefab = MachineTemplate(assets);
 
     GameObject* marker = GameObject::Create("WorkTarget");
@@ -264,6 +355,12 @@ void BuildSellingArea(const LevelSettings& s, const LevelAssets& assets) {
     pad->transform()->setLocalPosition({0, 0.03f, 0});
     AddRenderer(*pad, engine::MeshFactory::Plane(s.sellingAreaSize, s.sellingAreaSize),
                 Color::FromHex("#2BB3A3"));
+    // Painted on the pad, reading upright from the camera, on the half of the pad nearer the mine
+    // that the portrait frame shows.
+    engine::Canvas* sign = WorldPanel("SellLabel", pad->transform(), {500, 160}, false);
+    sign->transform()->setLocalPosition({0, 0.01f, s.sellingAreaSize * 0.25f});
+    sign->transform()->setLocalRotation(engine::math::Euler(90, 0, 0));
+    WorldText(sign->transform(), "SELL", 130);
 }
 
 // A banknote: a flat green note that flies to the avatar and goes back to the cash pool.
@@ -283,6 +380,7 @@ void BuildPools() {
     auto label = engine::Prefab::Make("StoneGainLabel", [](GameObject& root) {
         root.AddComponent<engine::CanvasGroup>();
         root.AddComponent<SimpleFeedback>();
+        WorldText(WorldPanel("Panel", root.transform(), {160, 80}, true)->transform(), "+1", 60);
     });
     auto* stoneGain = engine::ObjectPool::Create("StoneGainPool", label);
 
