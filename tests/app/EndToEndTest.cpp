@@ -4,6 +4,7 @@
 // they were.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/UISystem.h"
 #include "game/assets/AssetReader.h"
 #include "game/core/DataTables.h"
 #include "game/economy/BilletBurst.h"
@@ -98,6 +101,30 @@ class EndToEnd : public testing_support::EngineTest {
         return count;
     }
 
+    // Quads of the world's panels drawn this frame in `color` (opacity aside), visible, hovering
+    // over some machine: at least `height` above it and within a unit and a half of its axis.
+    static int QuadsOverAMachine(engine::Color color, float height) {
+        int count = 0;
+        for (const auto& drawn :
+             engine::Engine::Current().GetSystem<engine::UISystem>().drawList().worldQuads) {
+            const engine::WorldQuad& q = drawn.quad;
+            const bool sameColour = std::abs(q.color.r - color.r) + std::abs(q.color.g - color.g) +
+                                        std::abs(q.color.b - color.b) <
+                                    0.01f;
+            if (q.opacity < 0.5f || !sameColour) continue;
+            const engine::Vector3 centre = (q.corners[0] + q.corners[2]) * 0.5f;
+            for (const auto& unit : Crowd::Instance()->minionUnits()) {
+                const engine::Vector3 at = unit->transform()->position();
+                const engine::Vector2 off{centre.x - at.x, centre.z - at.z};
+                if (centre.y - at.y >= height && glm::length(off) < 1.5f) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+        return count;
+    }
+
     std::shared_ptr<game::LevelSettings> settings_;
 };
 }  // namespace
@@ -138,6 +165,20 @@ TEST_F(EndToEnd, DigSellAndFindItAllAgainAfterARestart) {
     EXPECT_EQ(BlockLives(), lives);
     EXPECT_EQ(Stone(), stone);
     EXPECT_EQ(Money(), money);
+}
+
+TEST_F(EndToEnd, DiggingPopsLabelsOverTheMachinesAndAFullInventoryRaisesTheirSigns) {
+    const engine::Color white = engine::Color::White();
+    const engine::Color signRed = engine::Color::FromHex("#E8483B");
+    EXPECT_EQ(QuadsOverAMachine(white, 1.5f), 0) << "nothing hovers over idle machines";
+    Tap(AMachine());
+    Tap(NearTheMine());
+    EXPECT_TRUE(RunUntil([&] { return QuadsOverAMachine(white, 1.5f) > 0; }, 30))
+        << "no white \"+1\" over a digging machine";
+    EXPECT_EQ(QuadsOverAMachine(signRed, 1.5f), 0) << "no full sign while there is room";
+    ASSERT_TRUE(RunUntil([&] { return Stone() == settings_->inventoryCapacity; }, 120));
+    EXPECT_TRUE(RunUntil([&] { return QuadsOverAMachine(signRed, 1.5f) > 0; }, 5))
+        << "a machine with nowhere to put its stone shows its red sign";
 }
 
 TEST_F(EndToEnd, APayoutFliesToTheAvatarAsBanknotesFromTheCashPool) {

@@ -1,6 +1,6 @@
 // The mining level in a real window: after a second of play the frame shows the mine's stone, the
-// machines, the ground and both interface labels where the camera and the canvas put them, on an
-// OpenGL 3.3 core context and on the OpenGL ES 3.0 one a phone gives.
+// machines, the ground, both interface labels and the pad's "SELL" where the camera and the
+// canvases put them, on an OpenGL 3.3 core context and on the OpenGL ES 3.0 one a phone gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GLRenderBackend.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/assets/AssetReader.h"
@@ -201,7 +202,7 @@ class LevelWindow : public testing_support::EngineTest, public ::testing::WithPa
 
 }  // namespace
 
-TEST_P(LevelWindow, FrameShowsStoneMachinesGroundAndBothLabelsWhereTheyBelong) {
+TEST_P(LevelWindow, FrameShowsStoneMachinesGroundAndLabelsWhereTheyBelong) {
     const float slack = GetParam().slack;
     engine::LogCapture log;
     const Texture2D image = PlayAndCapture(kSettleFrames);
@@ -274,6 +275,33 @@ TEST_P(LevelWindow, FrameShowsStoneMachinesGroundAndBothLabelsWhereTheyBelong) {
         EXPECT_GT(counts.text, 40) << label.name << ": dark text on the panel";
         EXPECT_LT(counts.text, counts.total / 2) << label.name << ": text, not a dark box";
     }
+    // "SELL" painted on the pad: white letters on teal, within the label's rectangle as the
+    // camera sees it.
+    engine::Canvas* sell = nullptr;
+    for (engine::Canvas* canvas : engine::FindObjectsOfType<engine::Canvas>()) {
+        if (canvas->name() == "SellLabel") sell = canvas;
+    }
+    ASSERT_NE(sell, nullptr);
+    float minX = kWidth, maxX = 0, minY = kHeight, maxY = 0;
+    for (const Vector3& corner : CornersOf(sell)) {
+        const Vector2 p = ScreenOf(corner);
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    int letters = 0, pad = 0, inside = 0;
+    for (int y = std::max(0, static_cast<int>(minY)); y < std::min(kHeight, static_cast<int>(maxY)); ++y) {
+        for (int x = std::max(0, static_cast<int>(minX)); x < std::min(kWidth, static_cast<int>(maxX)); ++x) {
+            const Color c = image.GetPixel(x, y);
+            ++inside;
+            if (std::min({c.r, c.g, c.b}) > 0.9f - slack) ++letters;
+            if (c.g > c.r + 0.3f - slack && c.b > c.r + 0.3f - slack) ++pad;
+        }
+    }
+    ASSERT_GT(inside, 1000) << "the label is on the screen";
+    EXPECT_GT(letters, inside / 10) << "white letters";
+    EXPECT_GT(pad, inside / 5) << "the teal pad around them";
     EXPECT_FALSE(inventory->gameObject()->GetComponentInChildren<engine::Text>()->text().empty());
     EXPECT_FALSE(money->gameObject()->GetComponentInChildren<engine::Text>()->text().empty());
     EXPECT_EQ(log.Count("[ERROR]"), 0);
