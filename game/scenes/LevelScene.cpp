@@ -231,7 +231,7 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelAssets& assets)
     return engine::Prefab::Make("Minion", [=](GameObject& root) {
         root.setLayer(LevelScene::kMachineLayer);
         auto* agent = root.AddComponent<engine::NavMeshAgent>();
-        agent->setRadius(0.45f);
+        agent->setRadius(0.55f);
         agent->setAcceleration(40);
         agent->setAngularSpeed(720);
         auto* collider = root.AddComponent<engine::SphereCollider>();
