@@ -61,10 +61,15 @@ std::vector<UISystem::CanvasGraphics> UISystem::CollectByCanvas(bool withWorld) 
     std::vector<CanvasGraphics> groups;
     const Camera* camera = Camera::main();
     for (Canvas* c : canvases_) {
-        if (!c->isActiveAndEnabled() || !(c->isRootCanvas() || c->overrideSorting())) continue;
-        CanvasGraphics group{c, c->isWorldSpace(), c->drawOrder(), 0, {}};
-        if (group.inWorld) {
-            if (!withWorld) continue;
+        if (!c->isActiveAndEnabled()) continue;
+        // One walk up the hierarchy answers every question about the canvas's root.
+        const Canvas* root = c->rootCanvas();
+        if (root != c && !c->overrideSorting()) continue;
+        const bool inWorld = root->renderMode() == Canvas::RenderMode::WorldSpace;
+        CanvasGraphics group{c, inWorld, c->sortingOrder(), 0, {}};
+        if (inWorld) {
+            // A panel in the world is never hit, and one faded out entirely has nothing to show.
+            if (!withWorld || CanvasGroup::AlphaOf(*c->gameObject()) <= 0) continue;
             if (camera != nullptr) {
                 const Transform* eye = camera->transform();
                 group.depth = glm::dot(c->transform()->position() - eye->position(), eye->forward());
