@@ -485,9 +485,17 @@ void BuildInterface(const LevelAssets& assets) {
     joystick->autoHide = true;
 
     engine::RectTransform* inventoryPanel =
-        UiRect("InventoryPanel", gameplay->transform(), {0, 1}, {36, -60}, {330, 110});
+        UiRect("InventoryPanel", gameplay->transform(), {0, 1}, {36, -60}, {300, 110});
     Panel(inventoryPanel);
+    engine::RectTransform* stoneIcon =
+        UiRect("Icon", inventoryPanel->transform(), {0, 0.5f}, {24, 0}, {64, 64});
+    auto* stoneImage = stoneIcon->gameObject()->AddComponent<engine::Image>();
+    stoneImage->setColor(Color::FromHex("#8C7B6B"));
+    stoneImage->setCornerRadius(10);
+    stoneImage->setRaycastTarget(false);
     engine::Text* inventoryText = Label(inventoryPanel->transform(), 56, engine::TextAnchor::MiddleCenter);
+    // Centred in the room right of the icon, so "20/20" never runs into it.
+    engine::RectTransform::Require(*inventoryText->gameObject())->setOffsetMin({88, 0});
     auto* inventoryLabel = inventoryPanel->gameObject()->AddComponent<InventoryUISetter>();
     inventoryLabel->inventoryCountText = inventoryText;
     inventoryLabel->stoneIntScriptableData = assets.stone;
@@ -506,6 +514,7 @@ void BuildInterface(const LevelAssets& assets) {
     iconImage->setCornerRadius(8);
     iconImage->setRaycastTarget(false);
     engine::Text* moneyText = Label(counter->transform(), 60, engine::TextAnchor::MiddleCenter);
+    engine::RectTransform::Require(*moneyText->gameObject())->setOffsetMin({108, 0});
     auto* moneyLabel = counter->gameObject()->AddComponent<ItemUISetter>();
     moneyLabel->itemData = assets.money;
     moneyLabel->valueText = moneyText;
