@@ -460,9 +460,12 @@ void BuildInterface(const LevelAssets& assets) {
     engine::Transform* canvas = canvasObject->transform();
 
     engine::RectTransform* gameplay = Stretch("GameplayLayer", canvas);
-    // The joystick takes presses anywhere on the lower part of the screen that nothing else takes.
+    // The joystick takes presses anywhere on the lower part of the screen that nothing else takes:
+    // 900 units tall from 80 above the bottom edge. Its touch area works about its centre, so the
+    // area is placed by its centre from the start.
     engine::RectTransform* joystickArea =
-        UiRect("JoystickArea", gameplay->transform(), {0.5f, 0}, {0, 80}, {1080, 900});
+        UiRect("JoystickArea", gameplay->transform(), {0.5f, 0}, {0, 80 + 900 / 2}, {1080, 900});
+    joystickArea->setPivot({0.5f, 0.5f});
     auto* touchArea = joystickArea->gameObject()->AddComponent<engine::Image>();
     touchArea->setColor(Color::Clear());
     // The stick rests in the middle of its area with a 110-unit reach, free in every direction.

@@ -15,7 +15,9 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/assets/AssetReader.h"
 #include "game/core/DataTables.h"
@@ -26,6 +28,7 @@
 #include "game/gameplay/MinionUnit.h"
 #include "game/gameplay/StoneBlock.h"
 #include "game/gameplay/StoneMineManager.h"
+#include "game/gameplay/UIJoystick.h"
 #include "game/scenes/LevelScene.h"
 #include "tests/support/EngineTest.h"
 
@@ -189,6 +192,38 @@ TEST_F(EndToEnd, APayoutFliesToTheAvatarAsBanknotesFromTheCashPool) {
     StepChecked(600);
     EXPECT_FLOAT_EQ(game::MoneyManager::Instance()->moneyData->VisualValue(), shown + 25)
         << "shown as they land";
+}
+
+TEST_F(EndToEnd, TheJoystickTakesTheLowerPartOfTheScreenAndRestsInItsMiddle) {
+    auto* stick = engine::FindObjectOfType<game::UIJoystick>();
+    ASSERT_NE(stick, nullptr);
+    auto* area = stick->transform()->parent()->gameObject()->GetComponent<engine::RectTransform>();
+    ASSERT_NE(area, nullptr);
+    // 80 to 980 units up the 1920-unit-tall interface, across its whole width.
+    const float scale = static_cast<float>(engine::Screen::height()) / 1920.0f;
+    const auto corners = area->GetWorldCorners();
+    EXPECT_NEAR(corners[0].y, 80 * scale, 1);
+    EXPECT_NEAR(corners[1].y, 980 * scale, 1);
+    EXPECT_NEAR(corners[0].x, 0, 1);
+    EXPECT_NEAR(corners[2].x, static_cast<float>(engine::Screen::width()), 1);
+    const engine::Vector3 rest = stick->transform()->position();
+    EXPECT_NEAR(rest.x, engine::Screen::width() / 2.0f, 1);
+    EXPECT_NEAR(rest.y, (80 + 900 / 2) * scale, 1) << "in the middle of its area, clear of the edge";
+
+    // A press high in the area takes the stick there; a drag from it deflects the stick.
+    const engine::Vector2 press{200, 900 * scale};
+    engine::Input::Feed::MouseMove(press);
+    engine::Input::Feed::MouseButton(0, true);
+    StepChecked(1);
+    EXPECT_NEAR(stick->transform()->position().x, press.x, 1) << "the stick comes to the finger";
+    EXPECT_NEAR(stick->transform()->position().y, press.y, 1);
+    engine::Input::Feed::MouseMove(press + engine::Vector2{-100, 0});
+    StepChecked(3);
+    const game::JoystickInput record = stick->joystickData->Value();
+    EXPECT_TRUE(record.active);
+    EXPECT_LT(record.joystick.x, -0.9f) << "pushed to the left";
+    engine::Input::Feed::MouseButton(0, false);
+    StepChecked(2);
 }
 
 TEST_F(EndToEnd, ReleasesOverNothingChangeNothing) {
