@@ -477,14 +477,29 @@ void BuildInterface(const LevelAssets& assets) {
     gesture->joystickData = assets.joystick;
     gesture->autoReset = true;
     gesture->floating = true;
+    // The stick shows only while held: a pale disc of its reach and a handle that follows the
+    // finger to the rim.
     engine::RectTransform* stick =
         UiRect("Joystick", joystickArea->transform(), {0.5f, 0.5f}, {0, 0}, {220, 220});
-    auto* stickImage = stick->gameObject()->AddComponent<engine::Image>();
-    stickImage->setColor(Color(1, 1, 1, 0.35f));
-    stickImage->setCornerRadius(110);
-    stickImage->setRaycastTarget(false);
+    engine::RectTransform* stickBase =
+        UiRect("Background", stick->transform(), {0.5f, 0.5f}, {0, 0}, {220, 220});
+    auto* baseImage = stickBase->gameObject()->AddComponent<engine::Image>();
+    baseImage->setColor(Color(1, 1, 1, 0.35f));
+    baseImage->setCornerRadius(110);
+    baseImage->setRaycastTarget(false);
+    constexpr float kHandleRadii = 0.8f;
+    engine::RectTransform* stickHandle =
+        UiRect("Handle", stick->transform(), {0.5f, 0.5f}, {0, 0}, {110 * kHandleRadii, 110 * kHandleRadii});
+    auto* handleImage = stickHandle->gameObject()->AddComponent<engine::Image>();
+    handleImage->setColor(Color(1, 1, 1, 0.8f));
+    handleImage->setCornerRadius(110 * kHandleRadii / 2);
+    handleImage->setRaycastTarget(false);
     auto* joystick = stick->gameObject()->AddComponent<UIJoystick>();
     joystick->joystickData = assets.joystick;
+    joystick->background = stickBase;
+    joystick->handle = stickHandle;
+    joystick->handleSize = kHandleRadii;
+    joystick->handlePosition = 1;
     joystick->autoHide = true;
 
     engine::RectTransform* inventoryPanel =

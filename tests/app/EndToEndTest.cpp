@@ -17,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/assets/AssetReader.h"
@@ -224,6 +225,47 @@ TEST_F(EndToEnd, TheJoystickTakesTheLowerPartOfTheScreenAndRestsInItsMiddle) {
     EXPECT_LT(record.joystick.x, -0.9f) << "pushed to the left";
     engine::Input::Feed::MouseButton(0, false);
     StepChecked(2);
+}
+
+TEST_F(EndToEnd, TheJoystickShowsItsDiscAndHandleOnlyWhileHeld) {
+    auto* stick = engine::FindObjectOfType<game::UIJoystick>();
+    ASSERT_NE(stick, nullptr);
+    ASSERT_TRUE(stick->background) << "a disc to show the stick's reach";
+    ASSERT_TRUE(stick->handle) << "a handle to show where it is pushed";
+    engine::GameObject* disc = stick->background->gameObject();
+    engine::GameObject* knob = stick->handle->gameObject();
+    auto drawn = [](engine::GameObject* part) {
+        auto* image = part->GetComponent<engine::Image>();
+        return part->activeInHierarchy() && image != nullptr && image->enabled() && image->color().a > 0.2f;
+    };
+    EXPECT_FALSE(drawn(disc)) << "nothing at rest";
+    EXPECT_FALSE(drawn(knob));
+    EXPECT_FALSE(drawn(stick->gameObject())) << "nor the stick's own rectangle";
+
+    const engine::Vector2 press{200, 300};
+    engine::Input::Feed::MouseMove(press);
+    engine::Input::Feed::MouseButton(0, true);
+    StepChecked(1);
+    EXPECT_TRUE(drawn(disc)) << "shown while held";
+    EXPECT_TRUE(drawn(knob));
+    // Well past the rim to the left: the handle sits on the rim, left of the centre.
+    engine::Input::Feed::MouseMove(press + engine::Vector2{-100, 0});
+    StepChecked(3);
+    const float rim = 110 * static_cast<float>(engine::Screen::height()) / 1920.0f;
+    const engine::Vector3 offset = knob->transform()->position() - stick->transform()->position();
+    EXPECT_NEAR(offset.x, -rim, 1);
+    EXPECT_NEAR(offset.y, 0, 1);
+    const auto discCorners = stick->background->GetWorldCorners();
+    const auto knobCorners = stick->handle->GetWorldCorners();
+    // The disc is turned by the stick's orientation (-1 degree, the "any direction" value), which
+    // widens its upright bounds a little.
+    EXPECT_NEAR(discCorners[2].x - discCorners[0].x, 2 * rim, 3) << "the disc spans the stick's reach";
+    EXPECT_LT(knobCorners[2].x - knobCorners[0].x, rim) << "the handle is smaller than the disc";
+
+    engine::Input::Feed::MouseButton(0, false);
+    StepChecked(2);
+    EXPECT_FALSE(drawn(disc)) << "hidden again once let go";
+    EXPECT_FALSE(drawn(knob));
 }
 
 TEST_F(EndToEnd, ReleasesOverNothingChangeNothing) {
