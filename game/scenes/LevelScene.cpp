@@ -198,11 +198,13 @@ void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     // Payouts of the level's end fly to the avatar as banknotes.
     avatar->AddComponent<BilletBurst>();
 
-    GameObject* body = GameObject::Create("Body", avatar->transform());
-    body->transform()->setLocalPosition({0, 1, 0});
-    auto* rigidbody = body->AddComponent<engine::Rigidbody>();
+    // The physics body is the avatar's own, so the whole avatar walks: the banknotes fly to it
+    // and its shared position follows it. The capsule below gives the body its shape.
+    auto* rigidbody = avatar->AddComponent<engine::Rigidbody>();
     rigidbody->setFreezeRotation(true);
     rigidbody->setDrag(4);
+    GameObject* body = GameObject::Create("Body", avatar->transform());
+    body->transform()->setLocalPosition({0, 1, 0});
     auto* capsule = body->AddComponent<engine::CapsuleCollider>();
     capsule->setRadius(0.45f);
     capsule->setHeight(2);

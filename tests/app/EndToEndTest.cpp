@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/input/Input.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
@@ -22,11 +23,14 @@
 #include "engine/ui/UISystem.h"
 #include "game/assets/AssetReader.h"
 #include "game/core/DataTables.h"
+#include "game/core/Vector3ScriptableData.h"
 #include "game/economy/BilletBurst.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/MoneyManager.h"
 #include "game/gameplay/MinionCrowdMovementManager.h"
 #include "game/gameplay/MinionUnit.h"
+#include "game/gameplay/Player.h"
+#include "game/gameplay/PlayerController.h"
 #include "game/gameplay/StoneBlock.h"
 #include "game/gameplay/StoneMineManager.h"
 #include "game/gameplay/UIJoystick.h"
@@ -266,6 +270,34 @@ TEST_F(EndToEnd, TheJoystickShowsItsDiscAndHandleOnlyWhileHeld) {
     StepChecked(2);
     EXPECT_FALSE(drawn(disc)) << "hidden again once let go";
     EXPECT_FALSE(drawn(knob));
+}
+
+TEST_F(EndToEnd, TheJoystickWalksTheWholeAvatar) {
+    auto* controller = engine::FindObjectOfType<game::PlayerController>();
+    ASSERT_NE(controller, nullptr);
+    engine::Transform* avatar = controller->transform();
+    auto* capsule = controller->gameObject()->GetComponentInChildren<engine::CapsuleCollider>();
+    ASSERT_NE(capsule, nullptr);
+    const engine::Vector3 start = avatar->position();
+    const engine::Vector3 capsuleStart = capsule->transform()->position();
+
+    // The stick pushed left and held for a third of a second.
+    engine::Input::Feed::MouseMove({200, 250});
+    engine::Input::Feed::MouseButton(0, true);
+    StepChecked(1);
+    engine::Input::Feed::MouseMove({100, 250});
+    StepChecked(20);
+    engine::Input::Feed::MouseButton(0, false);
+    StepChecked(1);
+
+    const engine::Vector3 moved = avatar->position() - start;
+    EXPECT_LT(moved.x, -1) << "the avatar walks left, as pushed";
+    EXPECT_LT(std::abs(moved.z), std::abs(moved.x) / 4);
+    EXPECT_NEAR(engine::math::Distance(capsule->transform()->position() - capsuleStart, moved), 0, 1e-3f)
+        << "its body goes with it";
+    EXPECT_NEAR(engine::math::Distance(controller->playerPosition->Value(), avatar->position()), 0, 1e-3f)
+        << "the shared position is where the avatar is";
+    EXPECT_EQ(game::Player::Instance()->transform(), avatar) << "the banknotes fly to the avatar itself";
 }
 
 TEST_F(EndToEnd, ReleasesOverNothingChangeNothing) {
