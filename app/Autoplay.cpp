@@ -31,6 +31,10 @@ constexpr int kStepPatienceFrames = 60 * 40;
 // Pans are one-finger drags of this many frames, at most this far per frame (pixels).
 constexpr int kPanFrames = 12;
 constexpr float kPanStep = 14;
+// Pans start this high up the screen (a fraction of its height): above the joystick's touch area
+// over the lower half, where a press steers the avatar instead of sliding the board, and low
+// enough that a whole pan upward stays under the counters.
+constexpr float kPanStartHeight = 0.7f;
 // Taps go anywhere on screen but the counters along the top.
 constexpr float kTapBottom = 0.04f;
 constexpr float kTapTop = 0.88f;
@@ -87,7 +91,7 @@ bool Autoplay::TapOrPan(engine::Vector3 world) {
     if (screen.z <= 0) toward = {0, -h};
     const float length = glm::length(toward);
     panStep_ = length > 0 ? toward / length * kPanStep : engine::Vector2{0, 0};
-    panFinger_ = centre;
+    panFinger_ = {w * 0.5f, h * kPanStartHeight};
     // The finger goes down now and moves one step a frame: the camera follows moves only.
     engine::Input::Feed::TouchDown(1, panFinger_);
     panFrames_ = kPanFrames;

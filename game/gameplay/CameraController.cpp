@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
 
 namespace game {
 
@@ -23,15 +24,26 @@ engine::Vector2 CameraController::NormalisedActivePosition() const {
     return {0, 0};
 }
 
+bool CameraController::StartsOnInterface(const engine::Touch& touch) {
+    engine::EventSystem* events = engine::EventSystem::current();
+    return events != nullptr && !events->RaycastAll(touch.position).empty();
+}
+
 bool CameraController::ReadTouches() {
     const int count = engine::Input::touchCount();
     if (count == 1) {
         const engine::Touch touch = engine::Input::GetTouch(0);
         switch (touch.phase) {
             case engine::TouchPhase::Began:
+                hasMoveDuringClick = false;
+                // A press that starts on the interface (the joystick, a button) is the
+                // interface's: steering the avatar must not slide the board along.
+                if (StartsOnInterface(touch)) {
+                    activeTouchId = -1;
+                    break;
+                }
                 activeTouchId = touch.fingerId;
                 lastInputPosition = NormalisedActivePosition();
-                hasMoveDuringClick = false;
                 break;
             case engine::TouchPhase::Moved:
                 if (touch.fingerId == activeTouchId) {

@@ -14,6 +14,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/WeakRef.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "game/core/Singleton.h"
 
@@ -60,6 +61,8 @@ class CameraController : public Singleton<CameraController> {
   private:
     // This frame's touches; returns true when a second finger holds the glide.
     bool ReadTouches();
+    // Whether an interface graphic that catches pointers lies under the touch.
+    static bool StartsOnInterface(const engine::Touch& touch);
     // The active finger's position divided by the screen size; (0, 0) when it is not down.
     engine::Vector2 NormalisedActivePosition() const;
 

@@ -605,7 +605,8 @@ TEST_F(LevelPlayWindow, DraggingPansTheViewAndTheJoystickWalksTheAvatar) {
     const Vector3 cameraBefore = camera->position();
     const Vector2 mineBefore = ScreenOf({0, 0, 0});
     const Vector2 from{200, 720};
-    const Vector2 drag{140, -120};
+    // Leftward, which also brings the avatar from the right edge towards the middle.
+    const Vector2 drag{-140, -120};
     DragAndHold(from, from + drag, 10, 0);
     PushButton(false, from + drag);
     Frames(kFramesPerSecond);  // the glide ends
@@ -630,7 +631,8 @@ TEST_F(LevelPlayWindow, DraggingPansTheViewAndTheJoystickWalksTheAvatar) {
     EXPECT_LT(glm::length(followed), 1.5f * glm::length(drag));
 
     // 6. The joystick: pressed on the lower part of the screen, dragged left and held, it shows
-    // its disc and its handle at the rim on the left, and the avatar walks left into the view.
+    // its disc and its handle at the rim on the left, and the avatar walks left in view; the board
+    // stays where it is.
     auto* controller = engine::FindObjectOfType<game::PlayerController>();
     auto* stick = engine::FindObjectOfType<game::UIJoystick>();
     ASSERT_NE(controller, nullptr);
@@ -641,8 +643,10 @@ TEST_F(LevelPlayWindow, DraggingPansTheViewAndTheJoystickWalksTheAvatar) {
     const Vector2 press{330, 330};
     const ScreenBox handleBox = ScreenBox::Around(press + Vector2{-55, 0}, 12);
     const ScreenBox baseBox = ScreenBox::Around(press + Vector2{25, 0}, 8);
+    const Vector3 cameraAtStick = camera->position();
     DragAndHold(press, press + Vector2{-90, 0}, 4, 12);
     const Texture2D held = Capture();
+    EXPECT_LT(glm::length(camera->position() - cameraAtStick), 0.01f) << "steering does not pan";
     const Vector3 walked = avatar->position() - avatarBefore;
     EXPECT_LT(walked.x, -1) << "the avatar walks left";
     EXPECT_LT(std::abs(walked.z), std::abs(walked.x) / 4) << "and only left";

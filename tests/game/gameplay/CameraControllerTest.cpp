@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/game/gameplay/AvatarTestSupport.h"
 
 using namespace engine;
@@ -220,4 +224,37 @@ TEST_F(CameraControllerTest, FrozenTimeFreezesThePan) {
     EXPECT_FALSE(controller->hasMoveDuringClick);
     ExpectNear(point->position(), {0, 0, 0}, 1e-6f, "not moved");
     Time::setTimeScale(1);
+}
+
+TEST_F(CameraControllerTest, APressThatStartsOnTheInterfaceIsItsAndPansNothing) {
+    // The joystick's touch area over the lower half of the screen, one canvas unit a pixel.
+    GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* area = GameObject::Create("JoystickArea", canvas->transform());
+    RectTransform* rect = RectTransform::Require(*area);
+    rect->setSizeDelta({kWidth, kHeight / 2});
+    rect->setAnchoredPosition({0, -kHeight / 4});
+    area->AddComponent<Image>();
+    PhysicsFrame();
+    // A pan first: its drag mark must not outlive it into the press on the interface.
+    Drag(3, {kCentre.x, kHeight * 0.75f}, {0.1f, 0});
+    Input::Feed::TouchUp(3, {kCentre.x, kHeight * 0.75f});
+    PhysicsFrame(60);
+    ASSERT_TRUE(controller->hasMoveDuringClick);
+    const Vector3 before = point->position();
+
+    Drag(1, {kCentre.x, kHeight * 0.25f}, {0, 0.1f});
+    EXPECT_EQ(controller->activeTouchId, -1);
+    EXPECT_FALSE(controller->hasMoveDuringClick) << "a steer is no drag of the board";
+    PhysicsFrame(30);
+    ExpectNear(point->position(), before, 1e-5f, "the board stayed");
+    Input::Feed::TouchUp(1, {kCentre.x, kHeight * 0.35f});
+    PhysicsFrame();
+
+    // Above the area the board follows the finger as before.
+    Drag(2, {kCentre.x, kHeight * 0.75f}, {0, 0.1f});
+    EXPECT_EQ(controller->activeTouchId, 2);
+    PhysicsFrame(60);
+    ExpectNear(point->position(), HeadingAfter({0, 0.1f}, before), 1e-3f, "panned");
 }
