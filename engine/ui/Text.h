@@ -47,6 +47,17 @@ class Text : public Graphic {
     float lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(float spacing) { lineSpacing_ = spacing > 0 ? spacing : lineSpacing_; }
 
+    // A dark edge around the glyphs so the text reads on any background: four copies in
+    // `outlineColor` (faded with the text's own colour), shifted diagonally by `outlineDistance`
+    // canvas units, under the text.
+    // Distance 0 (the default) draws none.
+    Color outlineColor() const { return outlineColor_; }
+    float outlineDistance() const { return outlineDistance_; }
+    void setOutline(Color color, float distance) {
+        outlineColor_ = color;
+        outlineDistance_ = distance > 0 ? distance : 0;
+    }
+
     // The size the text needs without wrapping, in canvas units.
     float preferredWidth();
     float preferredHeight();
@@ -69,6 +80,8 @@ class Text : public Graphic {
     bool richText_ = true;
     bool wrap_ = true;
     float lineSpacing_ = 1;
+    Color outlineColor_{0, 0, 0, 0.5f};
+    float outlineDistance_ = 0;
 
     // What the cached layout was built from.
     struct Inputs {

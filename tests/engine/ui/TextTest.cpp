@@ -111,3 +111,27 @@ TEST_F(Label, RichTextColoursItsRunsAndLongTextWraps) {
     EXPECT_GT(text_->preferredWidth(), 600);
     EXPECT_GT(text_->preferredHeight(), 0);
 }
+
+TEST_F(Label, AnOutlineIsFourDarkCopiesShiftedDiagonallyUnderTheText) {
+    text_->setText("+1");
+    text_->setColor({1, 1, 1, 0.5f});
+    const UIMesh plain = Mesh();
+    ASSERT_EQ(plain.quadCount(), 2);
+    text_->setOutline({0, 0, 0, 0.6f}, 3);
+    const UIMesh outlined = Mesh();
+    ASSERT_EQ(outlined.quadCount(), 10);
+    std::vector<UIQuad> quads;
+    for (const auto& part : outlined.parts())
+        quads.insert(quads.end(), part.quads.begin(), part.quads.end());
+    const UIQuad& plus = plain.parts().front().quads.front();
+    // Copies of "+" then "1" for each shift, the text itself last, in its own colour.
+    const Vector2 shifts[] = {{-3, -3}, {3, -3}, {-3, 3}, {3, 3}};
+    for (size_t i = 0; i < 4; ++i) {
+        const UIQuad& copy = quads[i * 2];
+        EXPECT_LT(glm::length(copy.position[0] - (plus.position[0] + shifts[i])), 1e-4f) << i;
+        EXPECT_EQ(copy.uv, plus.uv);
+        EXPECT_EQ(copy.color, (Color{0, 0, 0, 0.3f})) << "faded with the text";
+    }
+    EXPECT_EQ(quads[8].position, plus.position);
+    EXPECT_EQ(quads[8].color, (Color{1, 1, 1, 0.5f}));
+}
