@@ -121,24 +121,22 @@ engine::Canvas* WorldPanel(const char* name, engine::Transform* parent, Vector2 
     return canvas;
 }
 
-// Bold white text filling `parent`, over a soft dark copy a little down and right so it reads on
-// grass, stone and the pad alike.
+// Bold white text filling `parent` with a dark edge, so it reads on grass, stone, the pad and a
+// block flashing white alike.
 void WorldText(engine::Transform* parent, const char* text, float size) {
-    for (const bool shadow : {true, false}) {
-        GameObject* object = GameObject::Create(shadow ? "Shadow" : "Text", parent);
-        auto* rect = engine::RectTransform::Require(*object);
-        rect->setAnchorMin({0, 0});
-        rect->setAnchorMax({1, 1});
-        rect->setSizeDelta({0, 0});
-        rect->setAnchoredPosition(shadow ? Vector2{size * 0.06f, -size * 0.06f} : Vector2{0, 0});
-        auto* label = object->AddComponent<engine::Text>();
-        label->setText(text);
-        label->setFontSize(size);
-        label->setFontStyle(engine::FontStyle::Bold);
-        label->setAlignment(engine::TextAnchor::MiddleCenter);
-        label->setColor(shadow ? Color(0, 0, 0, 0.45f) : Color::White());
-        label->setRaycastTarget(false);
-    }
+    GameObject* object = GameObject::Create("Text", parent);
+    auto* rect = engine::RectTransform::Require(*object);
+    rect->setAnchorMin({0, 0});
+    rect->setAnchorMax({1, 1});
+    rect->setSizeDelta({0, 0});
+    auto* label = object->AddComponent<engine::Text>();
+    label->setText(text);
+    label->setFontSize(size);
+    label->setFontStyle(engine::FontStyle::Bold);
+    label->setAlignment(engine::TextAnchor::MiddleCenter);
+    label->setColor(Color::White());
+    label->setOutline(Color(0.1f, 0.1f, 0.1f, 0.7f), size * 0.045f);
+    label->setRaycastTarget(false);
 }
 
 void NameLayers() {

@@ -492,14 +492,14 @@ TEST_F(LevelPlayWindow, SelectDigFillUpAndSellShowOnScreen) {
                 const int whiteGone = CountAt(gone, under, IsWhite);
                 EXPECT_GT(whiteShown, 40) << "the \"+1\" on screen: " << whiteShown << " white pixels";
                 EXPECT_GT(whiteShown, 3 * whiteGone) << whiteGone << " white there once it has gone";
-                // Its soft dark copy darkens what lies behind it: a flash of white stone nearby
-                // would not.
+                // Its dark edge (the level's labels draw one in near-black) darkens what lies
+                // behind it: a flash of white stone nearby would not.
                 int shaded = 0;
                 for (const auto& [x, y] :
-                     PixelsUnder(PanelQuadsOver(*machine, Color(0, 0, 0), 0.95f, 2, true)))
+                     PixelsUnder(PanelQuadsOver(*machine, Color(0.1f, 0.1f, 0.1f), 0.95f, 2, true)))
                     shaded +=
                         Brightness(shown.GetPixel(x, y)) < Brightness(gone.GetPixel(x, y)) - 0.15f ? 1 : 0;
-                EXPECT_GT(shaded, 20) << "the label's shadow on screen";
+                EXPECT_GT(shaded, 20) << "the label's dark edge on screen";
                 labelChecked = true;
             }
             return dug->IsDestroyed();
