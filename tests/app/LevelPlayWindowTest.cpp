@@ -51,12 +51,16 @@
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/LevelSettings.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FrameColours.h"
 
 using engine::Color;
 using engine::Texture2D;
 using engine::Vector2;
 using engine::Vector3;
 using Crowd = game::MinionCrowdMovementManager;
+using testing_support::Brightness;
+using testing_support::Chroma;
+using testing_support::Describe;
 
 namespace {
 
@@ -67,12 +71,6 @@ constexpr int kFramesPerSecond = 60;
 
 // ---- colours ------------------------------------------------------------------------------------
 
-float Brightness(Color c) {
-    return (c.r + c.g + c.b) / 3.0f;
-}
-float Chroma(Color c) {
-    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
-}
 bool IsMachineYellow(Color c) {
     return c.r > 0.7f && c.g > 0.5f && c.b < 0.45f;
 }
@@ -90,10 +88,6 @@ bool IsSignRed(Color c) {
 }
 bool IsAvatarBlue(Color c) {
     return c.b > c.r + 0.3f && c.b > c.g + 0.1f;
-}
-
-std::string Describe(Color c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
 // A screen rectangle in pixels from the bottom-left, clipped to the frame when walked.

@@ -32,11 +32,16 @@
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/LevelSettings.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FrameColours.h"
 
 using engine::Color;
 using engine::Texture2D;
 using engine::Vector2;
 using engine::Vector3;
+using testing_support::Brightness;
+using testing_support::Chroma;
+using testing_support::Describe;
+using testing_support::MeanAround;
 
 namespace {
 
@@ -44,39 +49,8 @@ constexpr int kWidth = 540;
 constexpr int kHeight = 960;
 constexpr int kSettleFrames = 60;
 
-float Brightness(Color c) {
-    return (c.r + c.g + c.b) / 3.0f;
-}
-
-// The spread between the strongest and weakest channel: zero for greys.
-float Chroma(Color c) {
-    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
-}
-
-std::string Describe(Color c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
-
 bool OnScreen(Vector2 p) {
     return p.x >= 0 && p.y >= 0 && p.x < kWidth && p.y < kHeight;
-}
-
-// Mean colour of the pixels within `radius` of a screen point (pixels from the bottom-left).
-Color MeanAround(const Texture2D& image, Vector2 at, int radius) {
-    Color sum(0, 0, 0, 0);
-    int n = 0;
-    for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y) {
-        for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
-            if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
-            sum = sum + image.GetPixel(x, y);
-            ++n;
-        }
-    }
-    if (n == 0) {
-        ADD_FAILURE() << "(" << at.x << ", " << at.y << ") is off the screen";
-        return sum;
-    }
-    return sum * (1.0f / static_cast<float>(n));
 }
 
 // Pixel counts inside a screen rectangle: the light panel behind a label, and the text on it.

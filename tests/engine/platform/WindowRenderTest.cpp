@@ -23,8 +23,13 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GLRenderBackend.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/FrameColours.h"
 
 using namespace engine;
+using testing_support::Brightness;
+using testing_support::Chroma;
+using testing_support::Describe;
+using testing_support::MeanAround;
 
 namespace {
 
@@ -32,37 +37,6 @@ const Color kSky = Color::FromHex("#87CEEB");
 const Color kGrass = Color::FromHex("#6DBE45");
 const Color kStone = Color::FromHex("#8C7B6B");
 const Color kMachine = Color::FromHex("#FFC21A");
-
-// Mean colour of the pixels within `radius` of a screen point.
-Color MeanAround(const Texture2D& image, Vector2 at, int radius) {
-    Color sum(0, 0, 0, 0);
-    int n = 0;
-    for (int y = static_cast<int>(at.y) - radius; y <= static_cast<int>(at.y) + radius; ++y) {
-        for (int x = static_cast<int>(at.x) - radius; x <= static_cast<int>(at.x) + radius; ++x) {
-            if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) continue;
-            sum = sum + image.GetPixel(x, y);
-            ++n;
-        }
-    }
-    if (n == 0) {
-        ADD_FAILURE() << "(" << at.x << ", " << at.y << ") is off the screen";
-        return sum;
-    }
-    return sum * (1.0f / static_cast<float>(n));
-}
-
-float Brightness(Color c) {
-    return (c.r + c.g + c.b) / 3.0f;
-}
-
-// The spread between the strongest and weakest channel: zero for greys.
-float Chroma(Color c) {
-    return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
-}
-
-std::string Describe(Color c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-}
 
 // A window on the display with the GL backend attached to the test's engine. The parameter asks
 // for an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
