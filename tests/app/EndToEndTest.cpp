@@ -35,6 +35,7 @@
 #include "game/gameplay/StoneMineManager.h"
 #include "game/gameplay/UIJoystick.h"
 #include "game/scenes/LevelScene.h"
+#include "tests/app/LevelQuads.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -109,27 +110,12 @@ class EndToEnd : public testing_support::EngineTest {
         return count;
     }
 
-    // Quads of the world's panels drawn this frame in `color` (opacity aside), visible, hovering
-    // over some machine: at least `height` above it and within a unit and a half of its axis.
-    static int QuadsOverAMachine(engine::Color color, float height) {
+    // Quads of the world's panels drawn this frame in `color` over any machine, at least
+    // `height` above it and half shown: glyphs, or the plain pictures.
+    static int QuadsOverAMachine(engine::Color color, float height, bool glyphs) {
         int count = 0;
-        for (const auto& drawn :
-             engine::Engine::Current().GetSystem<engine::UISystem>().drawList().worldQuads) {
-            const engine::WorldQuad& q = drawn.quad;
-            const bool sameColour = std::abs(q.color.r - color.r) + std::abs(q.color.g - color.g) +
-                                        std::abs(q.color.b - color.b) <
-                                    0.01f;
-            if (q.opacity < 0.5f || !sameColour) continue;
-            const engine::Vector3 centre = (q.corners[0] + q.corners[2]) * 0.5f;
-            for (const auto& unit : Crowd::Instance()->minionUnits()) {
-                const engine::Vector3 at = unit->transform()->position();
-                const engine::Vector2 off{centre.x - at.x, centre.z - at.z};
-                if (centre.y - at.y >= height && glm::length(off) < 1.5f) {
-                    ++count;
-                    break;
-                }
-            }
-        }
+        for (const auto& unit : Crowd::Instance()->minionUnits())
+            count += static_cast<int>(level_test::PanelQuadsOver(*unit, color, 0.5f, height, glyphs).size());
         return count;
     }
 
@@ -178,14 +164,14 @@ TEST_F(EndToEnd, DigSellAndFindItAllAgainAfterARestart) {
 TEST_F(EndToEnd, DiggingPopsLabelsOverTheMachinesAndAFullInventoryRaisesTheirSigns) {
     const engine::Color white = engine::Color::White();
     const engine::Color signRed = engine::Color::FromHex("#E8483B");
-    EXPECT_EQ(QuadsOverAMachine(white, 1.5f), 0) << "nothing hovers over idle machines";
+    EXPECT_EQ(QuadsOverAMachine(white, 1.5f, true), 0) << "nothing hovers over idle machines";
     Tap(AMachine());
     Tap(NearTheMine());
-    EXPECT_TRUE(RunUntil([&] { return QuadsOverAMachine(white, 1.5f) > 0; }, 30))
+    EXPECT_TRUE(RunUntil([&] { return QuadsOverAMachine(white, 1.5f, true) > 0; }, 30))
         << "no white \"+1\" over a digging machine";
-    EXPECT_EQ(QuadsOverAMachine(signRed, 1.5f), 0) << "no full sign while there is room";
+    EXPECT_EQ(QuadsOverAMachine(signRed, 1.5f, false), 0) << "no full sign while there is room";
     ASSERT_TRUE(RunUntil([&] { return Stone() == settings_->inventoryCapacity; }, 120));
-    EXPECT_TRUE(RunUntil([&] { return QuadsOverAMachine(signRed, 1.5f) > 0; }, 5))
+    EXPECT_TRUE(RunUntil([&] { return QuadsOverAMachine(signRed, 1.5f, false) > 0; }, 5))
         << "a machine with nowhere to put its stone shows its red sign";
 }
 

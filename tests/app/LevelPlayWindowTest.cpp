@@ -50,6 +50,7 @@
 #include "game/gameplay/UIJoystick.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/LevelSettings.h"
+#include "tests/app/LevelQuads.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FrameColours.h"
 
@@ -58,6 +59,7 @@ using engine::Texture2D;
 using engine::Vector2;
 using engine::Vector3;
 using Crowd = game::MinionCrowdMovementManager;
+using level_test::PanelQuadsOver;
 using testing_support::Brightness;
 using testing_support::Chroma;
 using testing_support::Describe;
@@ -153,26 +155,6 @@ std::vector<std::array<int, 2>> RingAroundMachines(const Texture2D& image, const
                 }
     });
     return ring;
-}
-
-// The world panels' quads drawn this frame in `color` (opacity aside) with at least `opacity`,
-// hovering over `machine`: at least `height` above it and within a unit and a half of its axis.
-// `glyphs` picks the text's quads, else the plain ones.
-std::vector<engine::WorldQuad> PanelQuadsOver(const game::MinionUnit& machine, Color color, float opacity,
-                                              float height, bool glyphs) {
-    std::vector<engine::WorldQuad> found;
-    for (const auto& drawn : engine::Engine::Current().GetSystem<engine::UISystem>().drawList().worldQuads) {
-        const engine::WorldQuad& q = drawn.quad;
-        if ((drawn.glyphPage >= 0) != glyphs || q.opacity < opacity) continue;
-        if (std::abs(q.color.r - color.r) + std::abs(q.color.g - color.g) + std::abs(q.color.b - color.b) >
-            0.01f)
-            continue;
-        const Vector3 centre = (q.corners[0] + q.corners[2]) * 0.5f;
-        const Vector3 at = machine.transform()->position();
-        if (centre.y - at.y >= height && glm::length(Vector2{centre.x - at.x, centre.z - at.z}) < 1.5f)
-            found.push_back(q);
-    }
-    return found;
 }
 
 // The pixels the quads cover on the screen, each once.
