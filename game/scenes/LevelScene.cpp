@@ -100,12 +100,57 @@ engine::MeshRenderer* AddRenderer(GameObject& object, std::shared_ptr<engine::Me
     return renderer;
 }
 
+// A rectangle under `parent` anchored at `anchor`, its pivot there too.
+engine::RectTransform* UiRect(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
+                              Vector2 size) {
+    GameObject* object = GameObject::Create(name, parent);
+    auto* rect = engine::RectTransform::Require(*object);
+    rect->setAnchorMin(anchor);
+    rect->setAnchorMax(anchor);
+    rect->setPivot(anchor);
+    rect->setAnchoredPosition(position);
+    rect->setSizeDelta(size);
+    return rect;
+}
+
+engine::RectTransform* Stretch(const char* name, engine::Transform* parent) {
+    GameObject* object = GameObject::Create(name, parent);
+    auto* rect = engine::RectTransform::Require(*object);
+    rect->setAnchorMin({0, 0});
+    rect->setAnchorMax({1, 1});
+    rect->setSizeDelta({0, 0});
+    return rect;
+}
+
+engine::Text* Label(engine::Transform* parent, float size, engine::TextAnchor alignment) {
+    engine::RectTransform* rect = Stretch("Label", parent);
+    auto* text = rect->gameObject()->AddComponent<engine::Text>();
+    text->setFontSize(size);
+    text->setFontStyle(engine::FontStyle::Bold);
+    text->setAlignment(alignment);
+    text->setColor(Color::FromHex("#2B2B2B"));
+    text->setRaycastTarget(false);
+    return text;
+}
+
+// A plain picture on `object`: `color`, corners rounded by `radius` canvas units, and no target
+// for pointers.
+engine::Image* Rounded(GameObject& object, Color color, float radius) {
+    auto* image = object.AddComponent<engine::Image>();
+    image->setColor(color);
+    image->setCornerRadius(radius);
+    image->setRaycastTarget(false);
+    return image;
+}
+
+engine::Image* Panel(engine::RectTransform* rect) {
+    return Rounded(*rect->gameObject(), Color(1, 1, 1, 0.85f), 28);
+}
+
 // Panels in the world (the stone-gain labels, the full sign, the pad's label) are this many world
 // units per canvas unit, and their text is made at this many pixels per canvas unit: about what
 // the level's camera shows of them, so glyphs are neither blurred nor wasted.
 constexpr float kWorldPanelScale = 0.01f;
-// World units per unit of the drill head's push.
-constexpr float kDrillMountScale = 0.2f;
 constexpr float kWorldPanelPixelsPerUnit = 0.5f;
 
 // A world-space canvas of `size` canvas units under `parent`. Scale tweens punch the parent, never
@@ -124,19 +169,10 @@ engine::Canvas* WorldPanel(const char* name, engine::Transform* parent, Vector2 
 // Bold white text filling `parent` with a dark edge, so it reads on grass, stone, the pad and a
 // block flashing white alike.
 void WorldText(engine::Transform* parent, const char* text, float size) {
-    GameObject* object = GameObject::Create("Text", parent);
-    auto* rect = engine::RectTransform::Require(*object);
-    rect->setAnchorMin({0, 0});
-    rect->setAnchorMax({1, 1});
-    rect->setSizeDelta({0, 0});
-    auto* label = object->AddComponent<engine::Text>();
+    engine::Text* label = Label(parent, size, engine::TextAnchor::MiddleCenter);
     label->setText(text);
-    label->setFontSize(size);
-    label->setFontStyle(engine::FontStyle::Bold);
-    label->setAlignment(engine::TextAnchor::MiddleCenter);
     label->setColor(Color::White());
     label->setOutline(Color(0.1f, 0.1f, 0.1f, 0.7f), size * 0.045f);
-    label->setRaycastTarget(false);
 }
 
 void NameLayers() {
@@ -215,6 +251,9 @@ void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     controller->playerTransform = assets.playerTransform;
     controller->speed = s.avatarAcceleration;
 }
+
+// World units per unit of the drill head's push.
+constexpr float kDrillMountScale = 0.2f;
 
 // A drilling machine: a yellow body with a dark drill in front, its navigation agent, a collider
 // on the machines' layer for taps and the selling area, the drill's parts, the full-inventory
@@ -304,10 +343,7 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelAssets& assets)
         sign->AddComponent<FullWarningSign>();
         // A round red badge with a white "!": no words, so it reads in every language.
         engine::Canvas* badge = WorldPanel("Badge", sign->transform(), {90, 90}, true);
-        auto* disc = badge->gameObject()->AddComponent<engine::Image>();
-        disc->setColor(Color::FromHex("#E8483B"));
-        disc->setCornerRadius(45);
-        disc->setRaycastTarget(false);
+        Rounded(*badge->gameObject(), Color::FromHex("#E8483B"), 45);
         WorldText(badge->transform(), "!", 72);
 
         auto* unit = root.AddComponent<MinionUnit>();
@@ -408,47 +444,6 @@ void BuildEconomy(const LevelSettings& s, const LevelAssets& assets) {
     inventory->capacityFloatScriptableData = assets.capacity;
 }
 
-// A rectangle under `parent` anchored at `anchor`, its pivot there too.
-engine::RectTransform* UiRect(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
-                              Vector2 size) {
-    GameObject* object = GameObject::Create(name, parent);
-    auto* rect = engine::RectTransform::Require(*object);
-    rect->setAnchorMin(anchor);
-    rect->setAnchorMax(anchor);
-    rect->setPivot(anchor);
-    rect->setAnchoredPosition(position);
-    rect->setSizeDelta(size);
-    return rect;
-}
-
-engine::RectTransform* Stretch(const char* name, engine::Transform* parent) {
-    GameObject* object = GameObject::Create(name, parent);
-    auto* rect = engine::RectTransform::Require(*object);
-    rect->setAnchorMin({0, 0});
-    rect->setAnchorMax({1, 1});
-    rect->setSizeDelta({0, 0});
-    return rect;
-}
-
-engine::Text* Label(engine::Transform* parent, float size, engine::TextAnchor alignment) {
-    engine::RectTransform* rect = Stretch("Label", parent);
-    auto* text = rect->gameObject()->AddComponent<engine::Text>();
-    text->setFontSize(size);
-    text->setFontStyle(engine::FontStyle::Bold);
-    text->setAlignment(alignment);
-    text->setColor(Color::FromHex("#2B2B2B"));
-    text->setRaycastTarget(false);
-    return text;
-}
-
-engine::Image* Panel(engine::RectTransform* rect) {
-    auto* image = rect->gameObject()->AddComponent<engine::Image>();
-    image->setColor(Color(1, 1, 1, 0.85f));
-    image->setCornerRadius(28);
-    image->setRaycastTarget(false);
-    return image;
-}
-
 void BuildInterface(const LevelAssets& assets) {
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     GameObject* canvasObject = GameObject::Create("Canvas");
@@ -483,17 +478,11 @@ void BuildInterface(const LevelAssets& assets) {
         UiRect("Joystick", joystickArea->transform(), {0.5f, 0.5f}, {0, 0}, {220, 220});
     engine::RectTransform* stickBase =
         UiRect("Background", stick->transform(), {0.5f, 0.5f}, {0, 0}, {220, 220});
-    auto* baseImage = stickBase->gameObject()->AddComponent<engine::Image>();
-    baseImage->setColor(Color(1, 1, 1, 0.35f));
-    baseImage->setCornerRadius(110);
-    baseImage->setRaycastTarget(false);
+    Rounded(*stickBase->gameObject(), Color(1, 1, 1, 0.35f), 110);
     constexpr float kHandleRadii = 0.8f;
     engine::RectTransform* stickHandle =
         UiRect("Handle", stick->transform(), {0.5f, 0.5f}, {0, 0}, {110 * kHandleRadii, 110 * kHandleRadii});
-    auto* handleImage = stickHandle->gameObject()->AddComponent<engine::Image>();
-    handleImage->setColor(Color(1, 1, 1, 0.8f));
-    handleImage->setCornerRadius(110 * kHandleRadii / 2);
-    handleImage->setRaycastTarget(false);
+    Rounded(*stickHandle->gameObject(), Color(1, 1, 1, 0.8f), 110 * kHandleRadii / 2);
     auto* joystick = stick->gameObject()->AddComponent<UIJoystick>();
     joystick->joystickData = assets.joystick;
     joystick->background = stickBase;
@@ -507,10 +496,7 @@ void BuildInterface(const LevelAssets& assets) {
     Panel(inventoryPanel);
     engine::RectTransform* stoneIcon =
         UiRect("Icon", inventoryPanel->transform(), {0, 0.5f}, {24, 0}, {64, 64});
-    auto* stoneImage = stoneIcon->gameObject()->AddComponent<engine::Image>();
-    stoneImage->setColor(Color::FromHex("#8C7B6B"));
-    stoneImage->setCornerRadius(10);
-    stoneImage->setRaycastTarget(false);
+    Rounded(*stoneIcon->gameObject(), Color::FromHex("#8C7B6B"), 10);
     engine::Text* inventoryText = Label(inventoryPanel->transform(), 56, engine::TextAnchor::MiddleCenter);
     // Centred in the room right of the icon, so "20/20" never runs into it.
     engine::RectTransform::Require(*inventoryText->gameObject())->setOffsetMin({88, 0});
@@ -527,10 +513,7 @@ void BuildInterface(const LevelAssets& assets) {
         UiRect("MoneyCounter", wallet->transform(), {0.5f, 1}, {0, -60}, {380, 110});
     Panel(counter);
     engine::RectTransform* icon = UiRect("Icon", counter->transform(), {0, 0.5f}, {24, 0}, {84, 52});
-    auto* iconImage = icon->gameObject()->AddComponent<engine::Image>();
-    iconImage->setColor(Color::FromHex("#3CCB5A"));
-    iconImage->setCornerRadius(8);
-    iconImage->setRaycastTarget(false);
+    Rounded(*icon->gameObject(), Color::FromHex("#3CCB5A"), 8);
     engine::Text* moneyText = Label(counter->transform(), 60, engine::TextAnchor::MiddleCenter);
     engine::RectTransform::Require(*moneyText->gameObject())->setOffsetMin({108, 0});
     auto* moneyLabel = counter->gameObject()->AddComponent<ItemUISetter>();
