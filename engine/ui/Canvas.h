@@ -6,9 +6,10 @@
 //
 // A world-space root canvas is a flat panel in the scene instead (labels over machines, a sign on
 // the ground): its rectangle keeps the size it is given and its Transform places, turns and
-// scales it like any object. It is seen through the main camera and drawn over the 3D scene,
-// under the screen canvases, farther canvases first; it can turn to face the camera. It shows
-// only: pointer events never hit it.
+// scales it like any object. It is drawn in each camera's pass after the scene, hidden by what
+// stands in front of it, farther canvases first (as the main camera sees them), and under the
+// screen canvases; it can turn to face the main camera. It shows only: pointer events never hit
+// it.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +28,6 @@ class Canvas : public Component {
     RenderMode renderMode() const { return renderMode_; }
     // Meaningful on a root canvas; nested canvases follow their root.
     void setRenderMode(RenderMode mode);
-    bool isWorldSpace() { return rootCanvas()->renderMode_ == RenderMode::WorldSpace; }
     // A world-space canvas drawn turned to the camera's orientation, whatever its Transform's
     // rotation; its position and scale stay its own.
     bool facesCamera() const { return facesCamera_; }
