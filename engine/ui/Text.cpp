@@ -87,32 +87,37 @@ void Text::PopulateMesh(UIMesh& mesh, float pixelsPerUnit) {
     GlyphAtlas& atlas = glyphAtlas();
     const float pageSize = static_cast<float>(atlas.pageSize());
     const Color t = tint();
-    auto emit = [&](Vector2 offset, const Color* only) {
-        for (const PlacedGlyph& g : layout.glyphs) {
-            const AtlasGlyph* glyph = atlas.Find(g.codepoint, g.pixelSize, g.style);
-            if (glyph == nullptr || glyph->page < 0) continue;
-            const float left = r.x + g.x + static_cast<float>(glyph->bearingX) / ppu + offset.x;
-            const float glyphTop = top - g.baseline + static_cast<float>(glyph->top) / ppu + offset.y;
-            const Rect quad{left, glyphTop - static_cast<float>(glyph->height) / ppu,
-                            static_cast<float>(glyph->width) / ppu, static_cast<float>(glyph->height) / ppu};
-            // Atlas rows run top-down; interface textures have v = 0 at the bottom.
-            const Rect uv{static_cast<float>(glyph->x) / pageSize,
-                          1.0f - static_cast<float>(glyph->y + glyph->height) / pageSize,
-                          static_cast<float>(glyph->width) / pageSize,
-                          static_cast<float>(glyph->height) / pageSize};
-            // The edge fades with the glyph's own colour.
-            const Color base =
-                only != nullptr ? Color{only->r, only->g, only->b, only->a * g.color.a} : g.color;
-            const Color c{base.r * t.r, base.g * t.g, base.b * t.b, base.a * t.a};
-            mesh.AddRect(UITexture{nullptr, glyph->page}, quad, uv, c);
-        }
-    };
+    // Each glyph's place is found once; the edge's copies are the same quads shifted.
+    glyphQuads_.clear();
+    for (const PlacedGlyph& g : layout.glyphs) {
+        const AtlasGlyph* glyph = atlas.Find(g.codepoint, g.pixelSize, g.style);
+        if (glyph == nullptr || glyph->page < 0) continue;
+        const float left = r.x + g.x + static_cast<float>(glyph->bearingX) / ppu;
+        const float glyphTop = top - g.baseline + static_cast<float>(glyph->top) / ppu;
+        const Rect quad{left, glyphTop - static_cast<float>(glyph->height) / ppu,
+                        static_cast<float>(glyph->width) / ppu, static_cast<float>(glyph->height) / ppu};
+        // Atlas rows run top-down; interface textures have v = 0 at the bottom.
+        const Rect uv{static_cast<float>(glyph->x) / pageSize,
+                      1.0f - static_cast<float>(glyph->y + glyph->height) / pageSize,
+                      static_cast<float>(glyph->width) / pageSize,
+                      static_cast<float>(glyph->height) / pageSize};
+        glyphQuads_.push_back({quad, uv, g.color, glyph->page});
+    }
+    auto tinted = [&t](Color c) { return Color{c.r * t.r, c.g * t.g, c.b * t.b, c.a * t.a}; };
     if (outlineDistance_ > 0 && outlineColor_.a > 0) {
         const float d = outlineDistance_;
-        for (const Vector2 offset : {Vector2{-d, -d}, Vector2{d, -d}, Vector2{-d, d}, Vector2{d, d}})
-            emit(offset, &outlineColor_);
+        for (const Vector2 offset : {Vector2{-d, -d}, Vector2{d, -d}, Vector2{-d, d}, Vector2{d, d}}) {
+            for (const GlyphQuad& q : glyphQuads_) {
+                // The edge fades with the glyph's own colour.
+                const Color edge{outlineColor_.r, outlineColor_.g, outlineColor_.b,
+                                 outlineColor_.a * q.color.a};
+                const Rect shifted{q.quad.x + offset.x, q.quad.y + offset.y, q.quad.width, q.quad.height};
+                mesh.AddRect(UITexture{nullptr, q.page}, shifted, q.uv, tinted(edge));
+            }
+        }
     }
-    emit({0, 0}, nullptr);
+    for (const GlyphQuad& q : glyphQuads_)
+        mesh.AddRect(UITexture{nullptr, q.page}, q.quad, q.uv, tinted(q.color));
 }
 
 }  // namespace engine

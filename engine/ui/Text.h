@@ -83,6 +83,15 @@ class Text : public Graphic {
     Color outlineColor_{0, 0, 0, 0.5f};
     float outlineDistance_ = 0;
 
+    // The glyphs' quads of the mesh being made, kept so a frame does not allocate.
+    struct GlyphQuad {
+        Rect quad;
+        Rect uv;
+        Color color;
+        int page;
+    };
+    std::vector<GlyphQuad> glyphQuads_;
+
     // What the cached layout was built from.
     struct Inputs {
         std::string text;
