@@ -1,9 +1,15 @@
 #include "game/assets/AssetReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
 #ifndef QS_ASSET_ROOT
@@ -43,16 +49,53 @@ std::string Range(double min, double max) {
 }
 }  // namespace
 
+namespace {
+// Reads a whole data file into `text`, or says why it cannot be read. The checks are made on the
+// opened file itself, so a file swapped for a link or a device after a check is still refused.
+std::optional<std::string> ReadDataFile(const std::filesystem::path& path, std::string& text) {
+    // Non-blocking, so that opening a pipe given as a data file does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::string(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return std::string(std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return std::string("it is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) return std::string("it is not a regular file");
+    constexpr auto kLimit = AssetReader::kMaxFileBytes;
+    const auto tooBig = [] {
+        return "it is larger than " + std::to_string(kLimit) + " bytes, the most a data file may hold";
+    };
+    if (info.st_size < 0 || static_cast<unsigned long long>(info.st_size) > kLimit) return tooBig();
+    // Read to the end rather than trusting the size: the file may grow while it is read. One byte
+    // past the limit is enough to know it is too big.
+    text.resize(kLimit + 1);
+    size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::string(std::strerror(errno));
+        }
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    if (filled > kLimit) return tooBig();
+    text.resize(filled);
+    return std::nullopt;
+}
+}  // namespace
+
 AssetReader::AssetReader(const std::filesystem::path& path) : state_(std::make_unique<State>()) {
     state_->file = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        state_->Fail("", "cannot be read");
+    std::string text;
+    if (const auto reason = ReadDataFile(path, text)) {
+        state_->Fail("", "cannot be read: " + *reason);
         return;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    *this = FromText(path.string(), text.str());
+    *this = FromText(path.string(), text);
 }
 
 AssetReader AssetReader::FromText(std::string name, std::string_view text) {
@@ -140,11 +183,15 @@ float AssetReader::Field::Float(float min, float max) const {
         return 0;
     }
     const double value = node->get<double>();
-    if (!std::isfinite(value) || value < min || value > max) {
+    // The bounds are floats and so is the result: compare the number as it will be kept, so a
+    // bound written in the file ("0.05") matches the same bound in code (0.05f, a hair above).
+    const bool fits = std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max();
+    const float kept = fits ? static_cast<float>(value) : 0.0f;
+    if (!fits || kept < min || kept > max) {
         Fail("must be a number " + Range(min, max));
         return 0;
     }
-    return static_cast<float>(value);
+    return kept;
 }
 
 float AssetReader::Field::FloatOr(float fallback, float min, float max) const {

@@ -11,6 +11,7 @@
 // After the first error every read returns a neutral value (0, false, "") and changes nothing.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -32,7 +33,13 @@ class AssetReader {
   public:
     class Field;
 
-    // Reads and parses a file. A missing, unreadable or malformed file is an error.
+    // The largest data file read, in bytes: the game's files are a few kilobytes, and a bound
+    // keeps a wrong file (a log, a disk image, /dev/zero behind a link) from filling the memory.
+    static constexpr size_t kMaxFileBytes = 1024 * 1024;
+
+    // Reads and parses a file. A missing or unreadable file, anything but a regular file (a
+    // folder, a device, a pipe; a link is followed), a file over kMaxFileBytes or a malformed
+    // one is an error on the field "(file)": "cannot be read: <why>" or "is not valid JSON".
     explicit AssetReader(const std::filesystem::path& path);
     // Parses text already in memory; `name` stands for the file in messages.
     static AssetReader FromText(std::string name, std::string_view text);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <string>
 
 #include "tests/support/EngineTest.h"
 
@@ -71,13 +74,76 @@ TEST(AssetReader, TheFirstProblemNamesFileAndField) {
 TEST(AssetReader, MissingFileAndNonFiniteNumbers) {
     const AssetReader missing(std::filesystem::path("/nonexistent/level.json"));
     EXPECT_FALSE(missing.ok());
-    EXPECT_EQ(missing.error().ToString(), "/nonexistent/level.json: (file): cannot be read");
+    EXPECT_EQ(missing.error().ToString(),
+              "/nonexistent/level.json: (file): cannot be read: No such file or directory");
 
     testing_support::TempFolder folder;
     std::ofstream(folder.path() / "speeds.json") << R"({"speed": 1e999})";
     const AssetReader huge(folder.path() / "speeds.json");
     huge.root()["speed"].Float(0, 10);
     EXPECT_FALSE(huge.ok());
+}
+
+TEST(AssetReader, OnlyARegularFileOfBoundedSizeIsRead) {
+    testing_support::TempFolder folder;
+    const auto& dir = folder.path();
+    const std::string fits = R"({"pad": ")" + std::string(AssetReader::kMaxFileBytes - 11, 'x') + R"("})";
+    ASSERT_EQ(fits.size(), AssetReader::kMaxFileBytes);
+    std::ofstream(dir / "fits.json") << fits;
+    std::ofstream(dir / "too-big.json")
+        << R"({"pad": ")" << std::string(AssetReader::kMaxFileBytes, 'x') << R"("})";
+    std::ofstream(dir / "plain.json") << R"({"speed": 2})";
+    std::filesystem::create_directory(dir / "folder.json");
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    std::filesystem::create_symlink(dir / "plain.json", dir / "link.json");
+    ASSERT_EQ(::mkfifo((dir / "pipe.json").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        const char* message;  // empty: read
+    };
+    const Case cases[] = {
+        {"plain.json", ""},
+        {"link.json", ""},
+        {"fits.json", ""},
+        {"too-big.json", "cannot be read: it is larger than 1048576 bytes"},
+        {"folder.json", "cannot be read: it is a folder"},
+        {"zero.json", "cannot be read: it is not a regular file"},
+        {"pipe.json", "cannot be read: it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const AssetReader reader(dir / c.name);
+        if (*c.message == '\0') {
+            EXPECT_TRUE(reader.ok()) << reader.error().ToString();
+            continue;
+        }
+        ASSERT_FALSE(reader.ok()) << c.name;
+        EXPECT_EQ(reader.error().file, (dir / c.name).string());
+        EXPECT_EQ(reader.error().field, "(file)");
+        EXPECT_EQ(reader.error().message.rfind(c.message, 0), 0u) << reader.error().ToString();
+    }
+    EXPECT_EQ(AssetReader(dir / "link.json").root()["speed"].Int(0, 10), 2);
+}
+
+TEST(AssetReader, BoundsHoldForTheNumberAsKept) {
+    // The bounds are floats; a bound written in the file is the same bound, not a hair beyond it.
+    const struct {
+        const char* text;
+        float min, max;
+        bool ok;
+    } cases[] = {
+        {"0.05", 0.05f, 100, true},     {"0.1", 0.1f, 1, true},          {"100", 0.05f, 100, true},
+        {"0.3", 0, 0.3f, true},         {"0.049", 0.05f, 100, false},    {"100.001", 0.05f, 100, false},
+        {"1e39", -3e38f, 3e38f, false}, {"-1e39", -3e38f, 3e38f, false},
+    };
+    for (const auto& c : cases) {
+        const AssetReader reader =
+            AssetReader::FromText("level.json", std::string(R"({"v": )") + c.text + "}");
+        const float read = reader.root()["v"].Float(c.min, c.max);
+        EXPECT_EQ(reader.ok(), c.ok) << c.text << " " << reader.error().ToString();
+        if (c.ok) {
+            EXPECT_EQ(read, std::stof(c.text)) << c.text;
+        }
+    }
 }
 
 TEST(AssetPaths, NamesStayInsideTheAssetFolder) {
