@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ struct Options {
     std::string dataDir;
     // Seconds of game time for the level to play itself (headless), then a summary line.
     std::optional<double> autoplaySeconds;
-    // A PNG of the last frame, written when the run ends (with --frames).
+    // A PNG of the last frame, written when the run ends (with --frames, in a window).
     std::string screenshot;
     bool showHelp = false;
     bool showVersion = false;
@@ -24,12 +25,22 @@ struct Options {
 
 struct ParseResult {
     Options options;
-    // Empty when the arguments are valid; otherwise what is wrong with them.
+    // Empty when the arguments are valid; otherwise what is wrong with them, naming the argument.
     std::string error;
 };
 
-// Parses the arguments after the program name.
+// Parses the arguments after the program name. Looks at nothing but the arguments.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+// Refuses a parsed run that needs a window when there is no display to open one on; empty when
+// the run can go ahead. `hasDisplay` is asked only when the run needs a window, since finding out
+// starts the video system.
+std::string CheckDisplay(const Options& options, const std::function<bool()>& hasDisplay);
+
+// `text` as it may be echoed to a terminal: control characters (C0, DEL and C1), bytes that are
+// not UTF-8 and the backslash are written as escapes (\n, \x1b, \\), so an argument cannot move
+// the cursor, recolour or retitle the terminal, or pass an escape off as plain text.
+std::string Printable(const std::string& text);
 
 std::string Usage(const std::string& program);
 

@@ -83,7 +83,15 @@ int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelSetting
 int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSettings> settings) {
     engine::Engine engine;
     engine::Window window;
-    if (!window.Open()) return RunHeadless(options, std::move(settings));
+    if (!window.Open()) {
+        // Headless, the run would end without the picture it was asked for, yet exit 0.
+        if (!options.screenshot.empty()) {
+            engine::Log::Error("[ERROR] No window opened, so there is no frame for --screenshot " +
+                               Printable(options.screenshot));
+            return 1;
+        }
+        return RunHeadless(options, std::move(settings));
+    }
     window.AttachRenderer(engine.GetSystem<engine::RenderSystem>());
     // Without a sound device the game stays silent, with a warning; without a rumble device the
     // haptic pulses go nowhere.

@@ -2,7 +2,53 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using app::ParseCommandLine;
+
+namespace {
+using Args = std::vector<std::string>;
+
+std::string Joined(const Args& args) {
+    std::string text;
+    for (const std::string& arg : args)
+        text += "[" + app::Printable(arg) + "] ";
+    return text;
+}
+
+// What a terminal would act on rather than show: C0 controls, DEL and C1 controls encoded as UTF-8
+// (raw C1 bytes are checked by the cases themselves).
+bool HasControlBytes(const std::string& text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7f) return true;
+        if (byte == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0)
+            return true;
+    }
+    return false;
+}
+
+// Each option with a use of it that is accepted on its own.
+struct OneUse {
+    std::string flag;
+    Args args;
+};
+const std::vector<OneUse>& EachOptionOnce() {
+    static const std::vector<OneUse> uses = {
+        {"--headless", {"--headless"}},
+        {"--frames", {"--frames", "3"}},
+        {"--seed", {"--seed", "7"}},
+        {"--data-dir", {"--data-dir", "/tmp/x"}},
+        {"--autoplay", {"--autoplay", "5", "--headless"}},
+        {"--screenshot", {"--screenshot", "a.png", "--frames", "3"}},
+        {"--help", {"--help"}},
+        {"-h", {"-h"}},
+        {"--version", {"--version"}},
+    };
+    return uses;
+}
+}  // namespace
 
 TEST(CommandLine, ValidArguments) {
     const auto r = ParseCommandLine({"--headless", "--frames", "120", "--seed", "7", "--data-dir", "/tmp/x"});
@@ -16,17 +62,45 @@ TEST(CommandLine, ValidArguments) {
     const auto autoplay = ParseCommandLine({"--headless", "--autoplay", "300"});
     ASSERT_EQ(autoplay.error, "");
     EXPECT_EQ(autoplay.options.autoplaySeconds, 300.0);
+    EXPECT_FALSE(autoplay.options.frames.has_value());
     const auto shot = ParseCommandLine({"--screenshot", "/tmp/a.png", "--frames", "10"});
     ASSERT_EQ(shot.error, "");
     EXPECT_EQ(shot.options.screenshot, "/tmp/a.png");
+    EXPECT_FALSE(shot.options.headless);
+}
+
+TEST(CommandLine, StillAccepted) {
+    struct Case {
+        Args args;
+        std::string dataDir;
+        std::string screenshot;
+    };
+    const Case cases[] = {
+        {{}, "", ""},
+        {{"--frames", "0", "--headless"}, "", ""},
+        // A path may start with one dash, or with two when written relative to the folder.
+        {{"--headless", "--autoplay", "2", "--data-dir", "./--headless"}, "./--headless", ""},
+        {{"--data-dir", "-data", "--headless"}, "-data", ""},
+        {{"--screenshot", "-shot.png", "--frames", "1"}, "", "-shot.png"},
+        {{"--data-dir", "/tmp/caf\xc3\xa9 \xe2\x9b\x8f"}, "/tmp/caf\xc3\xa9 \xe2\x9b\x8f", ""},
+        {{"--seed", "4294967295", "--frames", "2147483647", "--headless", "--version", "--help"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        const auto r = ParseCommandLine(c.args);
+        EXPECT_EQ(r.error, "") << Joined(c.args);
+        EXPECT_EQ(r.options.dataDir, c.dataDir) << Joined(c.args);
+        EXPECT_EQ(r.options.screenshot, c.screenshot) << Joined(c.args);
+    }
+    for (const OneUse& use : EachOptionOnce())
+        EXPECT_EQ(ParseCommandLine(use.args).error, "") << Joined(use.args);
 }
 
 TEST(CommandLine, BadArgumentsNameTheProblem) {
     struct Case {
-        std::vector<std::string> args;
-        const char* mentions;
+        Args args;
+        std::string mentions;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "-3"}, "whole number"},
         {{"--frames", "12x"}, "whole number"},
@@ -37,9 +111,98 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"--headless", "--autoplay", "0"}, "--autoplay takes whole seconds"},
         {{"--autoplay", "60"}, "add --headless"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
+        // A forgotten value does not swallow the next option.
+        {{"--data-dir", "--headless", "--autoplay", "2"}, "--data-dir needs a value, not '--headless'"},
+        {{"--data-dir", "--headless"}, "write ./--headless"},
+        {{"--screenshot", "--", "--frames", "1"}, "--screenshot needs a value, not '--'"},
+        // Contradictions are refused, not resolved by one side quietly winning.
+        {{"--headless", "--autoplay", "5", "--frames", "30"}, "--frames cannot go with --autoplay"},
+        {{"--frames", "30", "--autoplay", "5", "--headless"}, "--frames cannot go with --autoplay"},
+        {{"--headless", "--screenshot", "a.png", "--frames", "3"}, "--screenshot needs a window"},
+        {{"--screenshot", "a.png", "--frames", "3", "--headless"}, "--headless"},
+        {{"-h", "--help"}, "--help repeats -h"},
+        {{"--seed", "1", "--frames", "2", "--seed", "1"}, "--seed is given twice"},
+        // Echoed arguments cannot drive the terminal.
+        {{"--\x1b[2J"}, "unknown argument '--\\x1b[2J'"},
+        {{"--frames", "\x1b]0;owned\x07"}, "not '\\x1b]0;owned\\x07'"},
+        {{"--a\nb"}, "'--a\\nb'"},
+        {{"\x9b"
+          "2J\xc2\x9b"
+          "2J"},
+         "'\\x9b2J\\xc2\\x9b2J'"},
     };
+    // Every option that takes a value refuses another option in its place, and every option
+    // refuses being given again.
+    for (const char* flag : {"--frames", "--seed", "--data-dir", "--autoplay", "--screenshot"})
+        cases.push_back({{flag, "--version"}, std::string(flag) + " needs a value, not '--version'"});
+    for (const OneUse& use : EachOptionOnce()) {
+        Args twice = use.args;
+        twice.insert(twice.end(), use.args.begin(), use.args.end());
+        cases.push_back({twice, use.flag + " is given twice"});
+    }
     for (const Case& c : cases) {
         const auto r = ParseCommandLine(c.args);
-        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(c.mentions), std::string::npos) << Joined(c.args) << " -> " << r.error;
+        EXPECT_FALSE(HasControlBytes(r.error)) << Joined(c.args);
+    }
+}
+
+TEST(CommandLine, PrintableEscapesWhatATerminalWouldObey) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"--frames", "--frames"},
+        {"a\tb\r\n", "a\\tb\\r\\n"},
+        {"\x1b[31mred", "\\x1b[31mred"},
+        {std::string("x\0y", 3), "x\\x00y"},
+        {"\x7f", "\\x7f"},
+        // A backslash is escaped too, so that an escape shown is never one the user typed.
+        {"\\x1b", "\\\\x1b"},
+        // UTF-8 text is shown as it is; C1 controls, lone bytes, cut and overlong sequences are not.
+        {"caf\xc3\xa9 \xe2\x9b\x8f \xf0\x9f\xaa\xa8", "caf\xc3\xa9 \xe2\x9b\x8f \xf0\x9f\xaa\xa8"},
+        {"\xc2\x9b"
+         "31m",
+         "\\xc2\\x9b31m"},
+        {"\xc2\xa0", "\xc2\xa0"},
+        {"\xff\xfe", "\\xff\\xfe"},
+        {"\xe2\x9b", "\\xe2\\x9b"},
+        {"\xc0\x9b", "\\xc0\\x9b"},
+        {"\xe0\x82\x9b", "\\xe0\\x82\\x9b"},
+        {"\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(app::Printable(c.text), c.shown) << c.shown;
+}
+
+TEST(CommandLine, AScreenshotNeedsADisplay) {
+    struct Case {
+        Args args;
+        bool hasDisplay;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"--screenshot", "a.png", "--frames", "3"}, false, true},
+        {{"--screenshot", "a.png", "--frames", "3"}, true, false},
+        {{"--frames", "3"}, false, false},
+        {{"--headless", "--frames", "3"}, false, false},
+        {{"--headless", "--autoplay", "3"}, false, false},
+    };
+    for (const Case& c : cases) {
+        const auto parsed = ParseCommandLine(c.args);
+        ASSERT_EQ(parsed.error, "") << Joined(c.args);
+        int asked = 0;
+        const std::string error = app::CheckDisplay(parsed.options, [&] {
+            ++asked;
+            return c.hasDisplay;
+        });
+        EXPECT_EQ(!error.empty(), c.refused) << Joined(c.args) << " -> " << error;
+        if (c.refused) {
+            EXPECT_NE(error.find("--screenshot"), std::string::npos) << error;
+        }
+        // Finding out starts the video system: only a run that needs a window asks.
+        EXPECT_EQ(asked, parsed.options.screenshot.empty() ? 0 : 1) << Joined(c.args);
     }
 }
