@@ -13,11 +13,11 @@
 #include "game/economy/Inventory.h"
 #include "game/economy/MoneyData.h"
 #include "game/economy/MoneyManager.h"
-#include "game/gameplay/MinionCrowdMovementManager.h"
-#include "game/gameplay/MinionUnit.h"
-#include "game/gameplay/StoneBlock.h"
-#include "game/gameplay/StoneBlockNotifications.h"
-#include "game/gameplay/StoneMineManager.h"
+#include "game/machines/MinionCrowdMovementManager.h"
+#include "game/machines/MinionUnit.h"
+#include "game/mine/StoneBlock.h"
+#include "game/mine/StoneBlockNotifications.h"
+#include "game/mine/StoneMineManager.h"
 
 namespace app {
 

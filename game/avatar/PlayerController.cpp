@@ -1,4 +1,4 @@
-#include "game/gameplay/PlayerController.h"
+#include "game/avatar/PlayerController.h"
 
 #include <cmath>
 #include <limits>

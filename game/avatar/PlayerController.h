@@ -8,9 +8,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/WeakRef.h"
 #include "engine/scene/Component.h"
-#include "game/core/JoystickData.h"
 #include "game/core/TransformScriptableData.h"
 #include "game/core/Vector3ScriptableData.h"
+#include "game/input/JoystickData.h"
 
 namespace engine {
 class Camera;

@@ -1,4 +1,4 @@
-#include "game/gameplay/CameraInputLayerMaskSetter.h"
+#include "game/camera/CameraInputLayerMaskSetter.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/CreativeCameraZoom.h"
+#include "game/camera/CreativeCameraZoom.h"
 
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"

@@ -1,4 +1,4 @@
-#include "game/gameplay/FastTweenAnimation.h"
+#include "game/core/FastTweenAnimation.h"
 
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"

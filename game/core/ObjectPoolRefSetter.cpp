@@ -1,4 +1,4 @@
-#include "game/economy/ObjectPoolRefSetter.h"
+#include "game/core/ObjectPoolRefSetter.h"
 
 #include "engine/core/Log.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/scene/Component.h"
-#include "game/economy/ObjectPoolRef.h"
+#include "game/core/ObjectPoolRef.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/PoolReference.h"
+#include "game/core/PoolReference.h"
 
 #include <string>
 #include <string_view>

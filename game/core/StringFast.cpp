@@ -1,10 +1,10 @@
-#include "game/economy/StringFast.h"
+#include "game/core/StringFast.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
-#include "game/economy/RoundHalfToEven.h"
+#include "game/core/RoundHalfToEven.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
-#include "game/gameplay/Player.h"
+#include "game/economy/Player.h"
 
 namespace game {
 

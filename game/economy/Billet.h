@@ -16,8 +16,8 @@
 #include "engine/scene/Component.h"
 #include "engine/tween/AnimationCurve.h"
 #include "engine/tween/TweenHandle.h"
+#include "game/core/ObjectPoolRef.h"
 #include "game/economy/ItemData.h"
-#include "game/economy/ObjectPoolRef.h"
 
 namespace game {
 

@@ -6,9 +6,9 @@
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/pool/ObjectPool.h"
+#include "game/core/PoolReference.h"
 #include "game/economy/Billet.h"
-#include "game/gameplay/Player.h"
-#include "game/gameplay/PoolReference.h"
+#include "game/economy/Player.h"
 
 namespace game {
 

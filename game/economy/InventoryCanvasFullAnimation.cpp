@@ -4,7 +4,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/gameplay/FastTweenAnimation.h"
+#include "game/core/FastTweenAnimation.h"
 
 namespace game {
 

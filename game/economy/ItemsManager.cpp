@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/core/RoundHalfToEven.h"
 #include "game/core/ValueText.h"
 #include "game/economy/MoneyKeys.h"
-#include "game/economy/RoundHalfToEven.h"
 
 namespace game {
 

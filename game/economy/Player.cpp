@@ -1,4 +1,4 @@
-#include "game/gameplay/Player.h"
+#include "game/economy/Player.h"
 
 #include "engine/core/Log.h"
 #include "game/economy/ItemsManager.h"

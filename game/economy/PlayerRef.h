@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/WeakRef.h"
-#include "game/gameplay/Player.h"
+#include "game/economy/Player.h"
 
 namespace game {
 

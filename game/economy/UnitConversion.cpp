@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "game/economy/RoundHalfToEven.h"
+#include "game/core/RoundHalfToEven.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/economy/StringFast.h"
+#include "game/core/StringFast.h"
 
 namespace game {
 

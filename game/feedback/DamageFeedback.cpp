@@ -1,4 +1,4 @@
-#include "game/gameplay/DamageFeedback.h"
+#include "game/feedback/DamageFeedback.h"
 
 #include <cmath>
 

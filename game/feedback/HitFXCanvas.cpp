@@ -1,4 +1,4 @@
-#include "game/gameplay/HitFXCanvas.h"
+#include "game/feedback/HitFXCanvas.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/tween/Tweens.h"

@@ -1,4 +1,4 @@
-#include "game/gameplay/LifeFeedbackController.h"
+#include "game/feedback/LifeFeedbackController.h"
 
 #include <cmath>
 #include <vector>
@@ -12,7 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
-#include "game/gameplay/DamageFeedback.h"
+#include "game/feedback/DamageFeedback.h"
 
 namespace game {
 

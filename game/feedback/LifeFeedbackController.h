@@ -12,7 +12,7 @@
 #include "engine/core/WeakRef.h"
 #include "engine/scene/Component.h"
 #include "engine/tween/TweenHandle.h"
-#include "game/economy/ObjectPoolRef.h"
+#include "game/core/ObjectPoolRef.h"
 
 namespace engine {
 class CanvasGroup;

@@ -1,4 +1,4 @@
-#include "game/gameplay/ParticleSpawner.h"
+#include "game/feedback/ParticleSpawner.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/SimpleFeedback.h"
+#include "game/feedback/SimpleFeedback.h"
 
 #include "engine/core/Log.h"
 #include "engine/pool/ObjectPool.h"
@@ -8,8 +8,8 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UITweens.h"
-#include "game/gameplay/FastTweenAnimation.h"
-#include "game/gameplay/PoolReference.h"
+#include "game/core/FastTweenAnimation.h"
+#include "game/core/PoolReference.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/GestureDetectionBase.h"
+#include "game/input/GestureDetectionBase.h"
 
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"

@@ -5,8 +5,8 @@
 
 #include "game/core/DataInitialisation.h"
 #include "game/core/DataPreprocessor.h"
-#include "game/core/JoystickInput.h"
 #include "game/core/SerialisedScriptableData.h"
+#include "game/input/JoystickInput.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/JoystickGestureDetection.h"
+#include "game/input/JoystickGestureDetection.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/PointerEventData.h"

@@ -12,8 +12,8 @@
 
 #include "engine/core/Math.h"
 #include "engine/ui/EventHandlers.h"
-#include "game/core/JoystickData.h"
-#include "game/gameplay/GestureDetectionBase.h"
+#include "game/input/GestureDetectionBase.h"
+#include "game/input/JoystickData.h"
 
 namespace engine {
 class PointerEventData;

@@ -1,4 +1,4 @@
-#include "game/gameplay/SingleAxisGestureDetection.h"
+#include "game/input/SingleAxisGestureDetection.h"
 
 #include <cmath>
 

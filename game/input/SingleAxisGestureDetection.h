@@ -2,7 +2,7 @@
 // orientation (a slider held by the thumb), with no centre drag and no half-plane limit.
 #pragma once
 
-#include "game/gameplay/JoystickGestureDetection.h"
+#include "game/input/JoystickGestureDetection.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/TwoAxisGestureDetection.h"
+#include "game/input/TwoAxisGestureDetection.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // never points into the half-plane its orientation closes.
 #pragma once
 
-#include "game/gameplay/JoystickGestureDetection.h"
+#include "game/input/JoystickGestureDetection.h"
 
 namespace game {
 

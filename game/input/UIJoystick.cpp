@@ -1,4 +1,4 @@
-#include "game/gameplay/UIJoystick.h"
+#include "game/input/UIJoystick.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"

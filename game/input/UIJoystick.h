@@ -8,7 +8,7 @@
 
 #include "engine/core/WeakRef.h"
 #include "engine/scene/Component.h"
-#include "game/core/JoystickData.h"
+#include "game/input/JoystickData.h"
 
 namespace engine {
 class RectTransform;

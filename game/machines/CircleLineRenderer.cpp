@@ -1,4 +1,4 @@
-#include "game/gameplay/CircleLineRenderer.h"
+#include "game/machines/CircleLineRenderer.h"
 
 #include <cmath>
 #include <string>

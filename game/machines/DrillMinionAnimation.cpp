@@ -1,4 +1,4 @@
-#include "game/gameplay/DrillMinionAnimation.h"
+#include "game/machines/DrillMinionAnimation.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "game/gameplay/FullWarningSign.h"
+#include "game/machines/FullWarningSign.h"
 
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UITweens.h"
-#include "game/gameplay/FastTweenAnimation.h"
+#include "game/core/FastTweenAnimation.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/MiningMovementHandler.h"
+#include "game/machines/MiningMovementHandler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/gameplay/MinionCrowdMovementManager.h"
+#include "game/machines/MinionCrowdMovementManager.h"
 
 #include <cmath>
 #include <limits>
@@ -14,10 +14,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
-#include "game/gameplay/CameraController.h"
-#include "game/gameplay/MinionNotifications.h"
-#include "game/gameplay/OutlineSetter.h"
-#include "game/gameplay/WorkTargetDisplay.h"
+#include "game/camera/CameraController.h"
+#include "game/machines/MinionNotifications.h"
+#include "game/machines/OutlineSetter.h"
+#include "game/machines/WorkTargetDisplay.h"
 
 namespace game {
 

@@ -14,7 +14,7 @@
 #include "engine/scene/Prefab.h"
 #include "game/core/FloatScriptableData.h"
 #include "game/core/Singleton.h"
-#include "game/gameplay/MinionUnit.h"
+#include "game/machines/MinionUnit.h"
 
 namespace engine {
 class Camera;

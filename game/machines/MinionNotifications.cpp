@@ -1,4 +1,4 @@
-#include "game/gameplay/MinionNotifications.h"
+#include "game/machines/MinionNotifications.h"
 
 namespace game {
 

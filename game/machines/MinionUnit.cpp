@@ -1,4 +1,4 @@
-#include "game/gameplay/MinionUnit.h"
+#include "game/machines/MinionUnit.h"
 
 #include <cmath>
 #include <limits>
@@ -18,18 +18,18 @@
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/PoolReference.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/InventoryCanvasFullAnimation.h"
-#include "game/gameplay/DrillMinionAnimation.h"
-#include "game/gameplay/FullWarningSign.h"
-#include "game/gameplay/MiningMovementHandler.h"
-#include "game/gameplay/MinionCrowdMovementManager.h"
-#include "game/gameplay/MinionNotifications.h"
-#include "game/gameplay/OutlineSetter.h"
-#include "game/gameplay/PoolReference.h"
-#include "game/gameplay/SimpleFeedback.h"
-#include "game/gameplay/StoneBlock.h"
-#include "game/gameplay/StoneMineManager.h"
+#include "game/feedback/SimpleFeedback.h"
+#include "game/machines/DrillMinionAnimation.h"
+#include "game/machines/FullWarningSign.h"
+#include "game/machines/MiningMovementHandler.h"
+#include "game/machines/MinionCrowdMovementManager.h"
+#include "game/machines/MinionNotifications.h"
+#include "game/machines/OutlineSetter.h"
+#include "game/mine/StoneBlock.h"
+#include "game/mine/StoneMineManager.h"
 
 namespace game {
 

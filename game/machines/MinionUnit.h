@@ -21,6 +21,7 @@
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 #include "game/core/FloatScriptableData.h"
+#include "game/mine/StoneBlockMiner.h"
 
 namespace engine {
 class Camera;
@@ -37,7 +38,7 @@ class OutlineSetter;
 class PoolReference;
 class StoneBlock;
 
-class MinionUnit : public engine::Component {
+class MinionUnit : public StoneBlockMiner {
   public:
     enum class MinionStateEnumeration { IDLE = 0, MINING = 1, WALKING = 2 };
 
@@ -70,7 +71,7 @@ class MinionUnit : public engine::Component {
     void SetCrowdDestination(engine::Vector3 pos);
     // Called by the claimed block on the hit that destroys it: release it, stop walking and
     // drilling, and look for the next block at once.
-    virtual void StoneBlockDestroyedCallBack();
+    void StoneBlockDestroyedCallBack() override;
     // Listeners of the digging percent and the walking speed.
     void UpdateDiggingValue(float value);
     void UpdateSpeedValue(float value);

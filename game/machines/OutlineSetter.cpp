@@ -1,4 +1,4 @@
-#include "game/gameplay/OutlineSetter.h"
+#include "game/machines/OutlineSetter.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Outline.h"

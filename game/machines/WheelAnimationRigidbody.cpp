@@ -1,4 +1,4 @@
-#include "game/gameplay/WheelAnimationRigidbody.h"
+#include "game/machines/WheelAnimationRigidbody.h"
 
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"

@@ -1,4 +1,4 @@
-#include "game/gameplay/WorkTargetDisplay.h"
+#include "game/machines/WorkTargetDisplay.h"
 
 #include "engine/scene/Transform.h"
 #include "engine/tween/TransformTweens.h"

@@ -1,12 +1,12 @@
-#include "game/gameplay/FractureKit.h"
+#include "game/mine/FractureKit.h"
 
 #include <algorithm>
 
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/gameplay/FractureStoneManager.h"
-#include "game/gameplay/SkinPropertyBlock.h"
+#include "game/feedback/SkinPropertyBlock.h"
+#include "game/mine/FractureStoneManager.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/FractureStoneManager.h"
+#include "game/mine/FractureStoneManager.h"
 
 #include <algorithm>
 #include <cmath>

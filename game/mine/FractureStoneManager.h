@@ -11,7 +11,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/gameplay/SkinPropertyBlock.h"
+#include "game/feedback/SkinPropertyBlock.h"
 
 namespace game {
 

@@ -1,8 +1,8 @@
-#include "game/gameplay/MineSettings.h"
+#include "game/mine/MineSettings.h"
 
 #include <string>
 
-#include "game/gameplay/StoneMineGenerator.h"
+#include "game/mine/StoneMineGenerator.h"
 
 namespace game {
 

@@ -1,13 +1,13 @@
-#include "game/gameplay/StoneBlock.h"
+#include "game/mine/StoneBlock.h"
 
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "game/gameplay/FastTweenAnimation.h"
-#include "game/gameplay/StoneBlockNotifications.h"
-#include "game/gameplay/StoneMineManager.h"
+#include "game/core/FastTweenAnimation.h"
+#include "game/mine/StoneBlockNotifications.h"
+#include "game/mine/StoneMineManager.h"
 
 namespace game {
 
@@ -48,7 +48,7 @@ void StoneBlock::Mine(int strength) {
     if (_blockLife < 1.0f) {
         destroyed = true;
         StoneBlockNotifications::StoneBlockMined().Invoke();
-        if (MinionUnit* unit = currentMinionUnit.get()) unit->StoneBlockDestroyedCallBack();
+        if (StoneBlockMiner* unit = currentMinionUnit.get()) unit->StoneBlockDestroyedCallBack();
         ApplyDestroyedState();
     }
     UpdateStoneVisual(GetLifePercentage());

@@ -15,8 +15,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
-#include "game/gameplay/FractureStoneManager.h"
-#include "game/gameplay/MinionUnit.h"
+#include "game/mine/FractureStoneManager.h"
+#include "game/mine/StoneBlockMiner.h"
 
 namespace game {
 
@@ -53,7 +53,7 @@ class StoneBlock : public engine::Component {
     void Mine(int strength);
 
     // Claims: one machine at a time, set and cleared by the machines.
-    void MinionUnitStartMining(MinionUnit* unit) { currentMinionUnit = unit; }
+    void MinionUnitStartMining(StoneBlockMiner* unit) { currentMinionUnit = unit; }
     void MinionUnitLeave() { currentMinionUnit.reset(); }
     bool IsFreeOfMinion() const { return !currentMinionUnit; }
     bool IsDestroyed() const { return destroyed; }
@@ -75,7 +75,7 @@ class StoneBlock : public engine::Component {
 
     const std::string& lifeKey() const { return lifeKey_; }
     FractureStoneManager* fractureStoneManager() const { return _fractureStoneManager.get(); }
-    MinionUnit* minionUnit() const { return currentMinionUnit.get(); }
+    StoneBlockMiner* minionUnit() const { return currentMinionUnit.get(); }
 
     // Scene data, set by the mine generator.
     std::shared_ptr<const engine::Prefab> _prefabFractureStoneManager;
@@ -95,7 +95,7 @@ class StoneBlock : public engine::Component {
     int myRawIndex = -1;
     // The machine that has claimed this block; empty when free. A weak reference: a machine that
     // goes away releases its claim.
-    engine::WeakRef<MinionUnit> currentMinionUnit;
+    engine::WeakRef<StoneBlockMiner> currentMinionUnit;
     engine::WeakRef<FractureStoneManager> _fractureStoneManager;
     bool fractureStoneManagerSpawned = false;
     bool destroyed = false;

@@ -1,4 +1,4 @@
-#include "game/gameplay/StoneBlockNotifications.h"
+#include "game/mine/StoneBlockNotifications.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/StoneMineGenerator.h"
+#include "game/mine/StoneMineGenerator.h"
 
 #include <cmath>
 #include <cstdint>
@@ -14,9 +14,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
-#include "game/gameplay/FractureKit.h"
-#include "game/gameplay/StoneBlock.h"
-#include "game/gameplay/StoneMineManager.h"
+#include "game/mine/FractureKit.h"
+#include "game/mine/StoneBlock.h"
+#include "game/mine/StoneMineManager.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
-#include "game/gameplay/MineSettings.h"
+#include "game/mine/MineSettings.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/StoneMineManager.h"
+#include "game/mine/StoneMineManager.h"
 
 #include <algorithm>
 #include <cstdint>

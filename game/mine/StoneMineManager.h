@@ -9,7 +9,7 @@
 #include "engine/core/WeakRef.h"
 #include "engine/scene/Prefab.h"
 #include "game/core/Singleton.h"
-#include "game/gameplay/StoneBlock.h"
+#include "game/mine/StoneBlock.h"
 
 namespace engine {
 class Collider;

@@ -7,7 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "game/assets/AssetReader.h"
-#include "game/gameplay/MineSettings.h"
+#include "game/mine/MineSettings.h"
 
 namespace game {
 

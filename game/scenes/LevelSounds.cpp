@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/economy/BaseHub.h"
-#include "game/gameplay/StoneBlockNotifications.h"
+#include "game/mine/StoneBlockNotifications.h"
 
 namespace game {
 

@@ -8,7 +8,7 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/UISystem.h"
-#include "game/gameplay/MinionUnit.h"
+#include "game/machines/MinionUnit.h"
 
 namespace level_test {
 

@@ -18,10 +18,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "game/gameplay/MineSettings.h"
-#include "game/gameplay/StoneBlock.h"
-#include "game/gameplay/StoneMineGenerator.h"
-#include "game/gameplay/StoneMineManager.h"
+#include "game/mine/MineSettings.h"
+#include "game/mine/StoneBlock.h"
+#include "game/mine/StoneMineGenerator.h"
+#include "game/mine/StoneMineManager.h"
 
 namespace {
 

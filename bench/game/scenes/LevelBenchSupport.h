@@ -2,10 +2,10 @@
 #pragma once
 
 #include "engine/core/Math.h"
-#include "game/gameplay/MinionCrowdMovementManager.h"
-#include "game/gameplay/MinionUnit.h"
-#include "game/gameplay/StoneBlock.h"
-#include "game/gameplay/StoneMineManager.h"
+#include "game/machines/MinionCrowdMovementManager.h"
+#include "game/machines/MinionUnit.h"
+#include "game/mine/StoneBlock.h"
+#include "game/mine/StoneMineManager.h"
 
 namespace level_bench {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/PlayerController.h"
+#include "game/avatar/PlayerController.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/core/ReferenceBase.h"
-#include "tests/game/gameplay/AvatarTestSupport.h"
+#include "tests/game/support/AvatarTestSupport.h"
 
 using namespace engine;
 using avatar_test::ExpectNear;

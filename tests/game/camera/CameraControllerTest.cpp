@@ -1,4 +1,4 @@
-#include "game/gameplay/CameraController.h"
+#include "game/camera/CameraController.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "tests/game/gameplay/AvatarTestSupport.h"
+#include "tests/game/support/AvatarTestSupport.h"
 
 using namespace engine;
 using avatar_test::ExpectNear;

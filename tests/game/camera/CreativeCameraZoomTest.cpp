@@ -1,10 +1,10 @@
-#include "game/gameplay/CreativeCameraZoom.h"
+#include "game/camera/CreativeCameraZoom.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "tests/game/gameplay/AvatarTestSupport.h"
+#include "tests/game/support/AvatarTestSupport.h"
 
 using namespace engine;
 using game::CreativeCameraZoom;

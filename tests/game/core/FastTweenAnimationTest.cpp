@@ -1,6 +1,6 @@
 // The shared bounce lives with the mining gameplay but is tested here with its first users, the
 // inventory panel and the counters.
-#include "game/gameplay/FastTweenAnimation.h"
+#include "game/core/FastTweenAnimation.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include "game/core/DataAccessor.h"
 #include "game/core/FloatScriptableData.h"
 #include "game/core/IntScriptableData.h"
-#include "game/core/JoystickData.h"
 #include "game/core/Vector3ScriptableData.h"
+#include "game/input/JoystickData.h"
 #include "tests/game/core/DataTestSupport.h"
 
 using namespace game;

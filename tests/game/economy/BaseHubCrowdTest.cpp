@@ -12,7 +12,7 @@
 #include "game/economy/MoneyData.h"
 #include "game/economy/MoneyKeys.h"
 #include "game/economy/MoneyManager.h"
-#include "tests/game/gameplay/MachineTestSupport.h"
+#include "tests/game/machines/MachineTestSupport.h"
 
 using namespace machine_test;
 using game::BaseHub;

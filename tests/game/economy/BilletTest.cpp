@@ -18,12 +18,12 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Prefab.h"
+#include "game/core/ObjectPoolRef.h"
+#include "game/core/ObjectPoolRefSetter.h"
+#include "game/core/PoolReference.h"
 #include "game/economy/BilletBurst.h"
 #include "game/economy/ItemsManager.h"
-#include "game/economy/ObjectPoolRef.h"
-#include "game/economy/ObjectPoolRefSetter.h"
-#include "game/gameplay/Player.h"
-#include "game/gameplay/PoolReference.h"
+#include "game/economy/Player.h"
 #include "tests/game/economy/EconomyTestSupport.h"
 
 using economy_test::EconomyTest;

@@ -1,4 +1,4 @@
-#include "game/gameplay/Player.h"
+#include "game/economy/Player.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/economy/ItemsManager.h"
 #include "game/economy/MoneyKeys.h"
-#include "game/gameplay/PlayerRef.h"
-#include "tests/game/gameplay/AvatarTestSupport.h"
+#include "game/economy/PlayerRef.h"
+#include "tests/game/support/AvatarTestSupport.h"
 
 using namespace engine;
 using game::ItemsManager;

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "game/economy/StringFast.h"
+#include "game/core/StringFast.h"
 
 using game::StringFast;
 using game::UnitConversion;

@@ -1,4 +1,4 @@
-#include "game/gameplay/SkinPropertyBlock.h"
+#include "game/feedback/SkinPropertyBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "game/gameplay/GestureDetectionBase.h"
+#include "game/input/GestureDetectionBase.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/physics/BoxCollider.h"
-#include "tests/game/gameplay/AvatarTestSupport.h"
+#include "tests/game/support/AvatarTestSupport.h"
 
 using namespace engine;
 

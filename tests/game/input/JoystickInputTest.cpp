@@ -1,4 +1,4 @@
-#include "game/core/JoystickInput.h"
+#include "game/input/JoystickInput.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/JoystickGestureDetection.h"
+#include "game/input/JoystickGestureDetection.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/gameplay/SingleAxisGestureDetection.h"
-#include "game/gameplay/TwoAxisGestureDetection.h"
-#include "game/gameplay/UIJoystick.h"
-#include "tests/game/gameplay/AvatarTestSupport.h"
+#include "game/input/SingleAxisGestureDetection.h"
+#include "game/input/TwoAxisGestureDetection.h"
+#include "game/input/UIJoystick.h"
+#include "tests/game/support/AvatarTestSupport.h"
 
 using namespace engine;
 using game::JoystickData;

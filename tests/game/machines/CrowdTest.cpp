@@ -1,4 +1,4 @@
-#include "game/gameplay/MinionCrowdMovementManager.h"
+#include "game/machines/MinionCrowdMovementManager.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include "engine/core/Delegate.h"
 #include "engine/input/Input.h"
 #include "engine/render/Outline.h"
-#include "game/gameplay/CameraController.h"
-#include "game/gameplay/MinionNotifications.h"
-#include "tests/game/gameplay/MachineTestSupport.h"
+#include "game/camera/CameraController.h"
+#include "game/machines/MinionNotifications.h"
+#include "tests/game/machines/MachineTestSupport.h"
 
 using namespace machine_test;
 using game::MinionCrowdMovementManager;

@@ -11,14 +11,14 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/gameplay/CameraInputLayerMaskSetter.h"
-#include "game/gameplay/CircleLineRenderer.h"
-#include "game/gameplay/DrillMinionAnimation.h"
-#include "game/gameplay/FullWarningSign.h"
-#include "game/gameplay/MiningMovementHandler.h"
-#include "game/gameplay/OutlineSetter.h"
-#include "game/gameplay/WorkTargetDisplay.h"
-#include "tests/game/gameplay/MachineTestSupport.h"
+#include "game/camera/CameraInputLayerMaskSetter.h"
+#include "game/machines/CircleLineRenderer.h"
+#include "game/machines/DrillMinionAnimation.h"
+#include "game/machines/FullWarningSign.h"
+#include "game/machines/MiningMovementHandler.h"
+#include "game/machines/OutlineSetter.h"
+#include "game/machines/WorkTargetDisplay.h"
+#include "tests/game/machines/MachineTestSupport.h"
 
 using namespace machine_test;
 using engine::GameObject;

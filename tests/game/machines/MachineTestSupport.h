@@ -34,21 +34,21 @@
 #include "game/core/DataTables.h"
 #include "game/core/FloatScriptableData.h"
 #include "game/core/IntScriptableData.h"
+#include "game/core/PoolReference.h"
 #include "game/economy/Inventory.h"
-#include "game/gameplay/DrillMinionAnimation.h"
-#include "game/gameplay/FractureKit.h"
-#include "game/gameplay/FullWarningSign.h"
-#include "game/gameplay/MineSettings.h"
-#include "game/gameplay/MiningMovementHandler.h"
-#include "game/gameplay/MinionCrowdMovementManager.h"
-#include "game/gameplay/MinionUnit.h"
-#include "game/gameplay/OutlineSetter.h"
-#include "game/gameplay/PoolReference.h"
-#include "game/gameplay/SimpleFeedback.h"
-#include "game/gameplay/StoneBlock.h"
-#include "game/gameplay/StoneMineGenerator.h"
-#include "game/gameplay/StoneMineManager.h"
-#include "game/gameplay/WorkTargetDisplay.h"
+#include "game/feedback/SimpleFeedback.h"
+#include "game/machines/DrillMinionAnimation.h"
+#include "game/machines/FullWarningSign.h"
+#include "game/machines/MiningMovementHandler.h"
+#include "game/machines/MinionCrowdMovementManager.h"
+#include "game/machines/MinionUnit.h"
+#include "game/machines/OutlineSetter.h"
+#include "game/machines/WorkTargetDisplay.h"
+#include "game/mine/FractureKit.h"
+#include "game/mine/MineSettings.h"
+#include "game/mine/StoneBlock.h"
+#include "game/mine/StoneMineGenerator.h"
+#include "game/mine/StoneMineManager.h"
 #include "tests/support/EngineTest.h"
 
 namespace machine_test {
@@ -285,7 +285,8 @@ class MachineTest : public testing_support::EngineTest {
         if (mine != nullptr) {
             for (const auto& ref : mine->stoneBlocks()) {
                 const game::StoneBlock* block = ref.get();
-                const game::MinionUnit* unit = block != nullptr ? block->minionUnit() : nullptr;
+                const auto* unit =
+                    block != nullptr ? dynamic_cast<const game::MinionUnit*>(block->minionUnit()) : nullptr;
                 if (unit != nullptr && unit->stoneBlockTarget.get() != block)
                     return "block " + block->lifeKey() + " names a machine that does not hold it";
             }

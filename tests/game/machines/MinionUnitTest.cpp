@@ -1,4 +1,4 @@
-#include "game/gameplay/MinionUnit.h"
+#include "game/machines/MinionUnit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/economy/InventoryCanvasFullAnimation.h"
-#include "game/gameplay/MinionNotifications.h"
-#include "game/gameplay/StoneBlockNotifications.h"
-#include "tests/game/gameplay/MachineTestSupport.h"
+#include "game/machines/MinionNotifications.h"
+#include "game/mine/StoneBlockNotifications.h"
+#include "tests/game/machines/MachineTestSupport.h"
 
 using namespace machine_test;
 using game::MinionUnit;

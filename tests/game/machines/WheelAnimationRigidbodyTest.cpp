@@ -1,11 +1,11 @@
-#include "game/gameplay/WheelAnimationRigidbody.h"
+#include "game/machines/WheelAnimationRigidbody.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/nav/NavGeometry.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
-#include "tests/game/gameplay/AvatarTestSupport.h"
+#include "tests/game/support/AvatarTestSupport.h"
 
 using namespace engine;
 using game::WheelAnimationRigidbody;

@@ -1,4 +1,4 @@
-#include "game/gameplay/FractureStoneManager.h"
+#include "game/mine/FractureStoneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/tween/Tweens.h"
-#include "game/gameplay/FractureKit.h"
-#include "game/gameplay/SkinPropertyBlock.h"
-#include "tests/game/gameplay/MineTestSupport.h"
+#include "game/feedback/SkinPropertyBlock.h"
+#include "game/mine/FractureKit.h"
+#include "tests/game/mine/MineTestSupport.h"
 
 using namespace game;
 using engine::Vector3;

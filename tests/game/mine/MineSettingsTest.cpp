@@ -1,4 +1,4 @@
-#include "game/gameplay/MineSettings.h"
+#include "game/mine/MineSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/assets/AssetReader.h"
-#include "game/gameplay/StoneMineGenerator.h"
+#include "game/mine/StoneMineGenerator.h"
 
 using namespace game;
 

@@ -19,12 +19,19 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
-#include "game/gameplay/FractureKit.h"
-#include "game/gameplay/MineSettings.h"
-#include "game/gameplay/StoneBlock.h"
-#include "game/gameplay/StoneMineGenerator.h"
-#include "game/gameplay/StoneMineManager.h"
+#include "game/mine/FractureKit.h"
+#include "game/mine/MineSettings.h"
+#include "game/mine/StoneBlock.h"
+#include "game/mine/StoneBlockMiner.h"
+#include "game/mine/StoneMineGenerator.h"
+#include "game/mine/StoneMineManager.h"
 #include "tests/support/EngineTest.h"
+
+// A machine as the mine sees one: it claims blocks and counts the times it is told its block broke.
+struct StandInMiner : game::StoneBlockMiner {
+    void StoneBlockDestroyedCallBack() override { ++destroyedCalls; }
+    int destroyedCalls = 0;
+};
 
 namespace mine_test {
 

@@ -1,4 +1,4 @@
-#include "game/gameplay/StoneBlock.h"
+#include "game/mine/StoneBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tweens.h"
-#include "game/gameplay/StoneBlockNotifications.h"
-#include "tests/game/gameplay/MineTestSupport.h"
+#include "game/mine/StoneBlockNotifications.h"
+#include "tests/game/mine/MineTestSupport.h"
 
 using namespace game;
 using engine::PlayerPrefs;
@@ -58,7 +58,7 @@ class NoticeCounter {
 };
 
 // A machine that records being told its block is gone, and what the block looked like then.
-class RecordingMinion : public MinionUnit {
+class RecordingMinion : public StoneBlockMiner {
   public:
     void StoneBlockDestroyedCallBack() override {
         ++calls;
@@ -259,8 +259,8 @@ TEST_F(StoneBlockLife, ClaimsAreHeldByOneMachineAndAMachineThatGoesReleasesIt) {
     StoneMineManager* mine = BuildAndStart(Tiny());
     StoneBlock* block = BlockAt(*mine, 0, 0);
     EXPECT_TRUE(block->IsFreeOfMinion());
-    MinionUnit* first = engine::GameObject::Create("First")->AddComponent<MinionUnit>();
-    MinionUnit* second = engine::GameObject::Create("Second")->AddComponent<MinionUnit>();
+    StandInMiner* first = engine::GameObject::Create("First")->AddComponent<StandInMiner>();
+    StandInMiner* second = engine::GameObject::Create("Second")->AddComponent<StandInMiner>();
     block->MinionUnitStartMining(first);
     block->MinionUnitStartMining(second);
     EXPECT_EQ(block->minionUnit(), second);

@@ -1,4 +1,4 @@
-#include "game/gameplay/StoneMineGenerator.h"
+#include "game/mine/StoneMineGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
-#include "tests/game/gameplay/MineTestSupport.h"
+#include "tests/game/mine/MineTestSupport.h"
 
 using namespace game;
 using engine::Vector3;

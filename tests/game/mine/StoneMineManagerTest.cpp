@@ -1,4 +1,4 @@
-#include "game/gameplay/StoneMineManager.h"
+#include "game/mine/StoneMineManager.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "tests/game/gameplay/MineTestSupport.h"
+#include "tests/game/mine/MineTestSupport.h"
 
 using namespace game;
 using engine::Vector3;
@@ -138,7 +138,7 @@ TEST_F(NearestBlock, ClaimedDestroyedAndHiddenBlocksAreNeverReturnedEvenWhenNear
     StoneBlock* middle = PlaceBlock(*mine, Vector3(0, 0, 2.5f), 0);
     StoneBlock* farthest = PlaceBlock(*mine, Vector3(-3.5f, 0, 0), -90);
     Step();
-    MinionUnit* machine = engine::GameObject::Create("Machine")->AddComponent<MinionUnit>();
+    StandInMiner* machine = engine::GameObject::Create("Machine")->AddComponent<StandInMiner>();
     const Vector3 here(0, 0, 0);
     ASSERT_EQ(mine->GetNearestBlockStoneToMine(here, 5), nearest);
 
@@ -185,7 +185,7 @@ TEST_F(NearestBlock, OnAGeneratedMineTheSearchFindsTheNearestBlockOfTheOpenRing)
     // Standing at the centre only inner rings are near, and all are hidden.
     EXPECT_EQ(mine->GetNearestBlockStoneToMine(Vector3(0, 0, 0), 2.6f), nullptr);
     // Every answer is a free, reachable block, and none is nearer among those.
-    facing->MinionUnitStartMining(engine::GameObject::Create("Machine")->AddComponent<MinionUnit>());
+    facing->MinionUnitStartMining(engine::GameObject::Create("Machine")->AddComponent<StandInMiner>());
     StoneBlock* next = mine->GetNearestBlockStoneToMine(standing, 5);
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->IsReachable());
