@@ -1,3 +1,4 @@
+// Not placed in the shipped level yet; tested on its own.
 // Chooses which layers receive pointer events through the camera on the same object, so taps reach
 // the machines and the ground and not what stands in between.
 #pragma once

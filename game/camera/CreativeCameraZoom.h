@@ -1,3 +1,4 @@
+// Not placed in the shipped level yet; tested on its own.
 // A keyboard zoom for recording footage: two held keys push the camera along its view, through
 // the z of the camera rig's dolly offset, easing toward where the keys have taken it.
 #pragma once

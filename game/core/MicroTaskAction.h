@@ -1,3 +1,4 @@
+// Not placed in the shipped level yet; tested on its own.
 // A data asset that relays the start and end of a small task: components raise it and others
 // listen to it without knowing each other.
 #pragma once

@@ -1,3 +1,4 @@
+// Not placed in the shipped level yet; tested on its own.
 // A floating damage number: a life bar takes one from its pool at every hit it shows, and the
 // number punches, rises, fades and goes back to the pool that made it.
 #pragma once

@@ -1,3 +1,4 @@
+// Not placed in the shipped level yet; tested on its own.
 // The full-screen hit flash: a screen-covering image whose opacity follows a designer's curve for
 // a moment, then drops back to nothing. Scenes wire it to whatever should flash the screen.
 //

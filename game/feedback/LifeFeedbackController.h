@@ -1,3 +1,4 @@
+// Not placed in the shipped level yet; tested on its own.
 // A life bar that scenes put over anything with life: a fill that slides to the new share of life
 // and blinks, a trailing fill that follows after a pause, the life as text, and a damage number
 // from a pool for each hit it is told about.

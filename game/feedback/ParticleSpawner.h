@@ -1,3 +1,4 @@
+// Not placed in the shipped level yet; tested on its own.
 // Puts a pooled particle effect where a scene wants one (a hit spark, a dust puff): the effect
 // comes from the engine's shared pool of its template and plays as a child of the spawner.
 #pragma once

@@ -1,3 +1,4 @@
+// Not placed in the shipped level yet; tested on its own.
 // The one-axis stick: like the two-axis stick, but the stick only moves along the axis of its
 // orientation (a slider held by the thumb), with no centre drag and no half-plane limit.
 #pragma once

@@ -1,3 +1,4 @@
+// Not placed in the shipped level yet; tested on its own.
 // A circle on the ground drawn with a line: a ring of points around a centre point, refreshed
 // every frame so the circle follows its centre.
 #pragma once

@@ -1,3 +1,4 @@
+// Not placed in the shipped level yet; tested on its own.
 // Spins a wheel of a vehicle that a navigation agent drives: the faster the agent goes, the faster
 // the wheel turns about its own forward axis; a standing vehicle shows its wheel as it was placed.
 #pragma once

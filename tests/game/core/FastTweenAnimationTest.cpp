@@ -1,5 +1,4 @@
-// The shared bounce lives with the mining gameplay but is tested here with its first users, the
-// inventory panel and the counters.
+// The shared bounce, tested with its first users: the inventory panel and the counters.
 #include "game/core/FastTweenAnimation.h"
 
 #include <gtest/gtest.h>
