@@ -10,6 +10,7 @@
 #include "game/economy/InventoryUISetter.h"
 #include "game/economy/MoneyKeys.h"
 #include "game/economy/MoneyManager.h"
+#include "game/economy/StoredAmount.h"
 
 namespace game {
 
@@ -45,7 +46,7 @@ void Inventory::Awake() {
     else
         engine::Log::Warning("[WARNING] Inventory has no capacity value; its capacity stays 0");
     if (!HasStoneData()) return;
-    stoneIntScriptableData->SetValue(engine::PlayerPrefs::GetInt(kStoneKey, 0));
+    stoneIntScriptableData->SetValue(ReadStoredAmount(kStoneKey));
     RefreshLabel();
 }
 
@@ -82,9 +83,16 @@ void Inventory::SellInventory() {
     if (!HasStoneData()) return;
     MoneyManager* wallet = MoneyManager::Instance();
     const int stones = stoneIntScriptableData->Value();
-    for (int i = 0; i < stones; ++i) {
-        stoneIntScriptableData->SetValue(stoneIntScriptableData->Value() - 1);
-        if (wallet != nullptr) wallet->AddMoney(1, false, true);
+    // Each payment moves the counter and starts its bounce, and the whole sale happens inside one
+    // frame: paid stone by stone, a stored count of millions would hang the frame and pile up
+    // millions of bounces before the frame could clear them. Past kStonesSoldOneByOne the stones
+    // go in kSaleInstalments near-equal payments instead; the frame ends on the same label, the
+    // same counter and the same balance.
+    const int payments = stones <= kStonesSoldOneByOne ? stones : kSaleInstalments;
+    for (int i = 0; i < payments; ++i) {
+        const int amount = stones / payments + (i < stones % payments ? 1 : 0);
+        stoneIntScriptableData->SetValue(stoneIntScriptableData->Value() - amount);
+        if (wallet != nullptr) wallet->AddMoney(amount, false, true);
         RefreshLabel();
     }
     SaveInventory();

@@ -17,7 +17,7 @@ class Inventory : public Singleton<Inventory> {
     static constexpr std::string_view kStoneKey = "StoneInventory";
 
     // At creation: the capacity from the capacity upgrade's value, then the stone count from the
-    // store (0 when absent), then the label.
+    // store (0 when absent, or negative with a warning), then the label.
     void Awake() override;
     // Follows the capacity value while enabled.
     void OnEnable() override;
@@ -30,8 +30,12 @@ class Inventory : public Singleton<Inventory> {
     bool IsEnoughPlace(int value) const;
     bool IsEmpty() const;
     // Sells the stones one by one, each for one unit of money through MoneyManager::AddMoney(1,
-    // false, true), refreshing the label after each; then stores the remaining count (0).
+    // false, true), refreshing the label after each; then stores the remaining count (0). A count
+    // above kStonesSoldOneByOne (far more than an inventory holds in play) is paid in kSaleInstalments
+    // payments that add up to the count, so any sale costs a bounded time and memory.
     void SellInventory();
+    static constexpr int kStonesSoldOneByOne = 1000;
+    static constexpr int kSaleInstalments = 1000;
     // Stores the count under "StoneInventory".
     void SaveInventory() const;
     // inventoryCapacity = value truncated toward zero (saturated to the 32-bit range, NaN as 0);

@@ -5,6 +5,7 @@
 #include "game/core/RoundHalfToEven.h"
 #include "game/core/ValueText.h"
 #include "game/economy/MoneyKeys.h"
+#include "game/economy/StoredAmount.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ void ItemsManager::Start() {
     if (!HasMoneyData()) return;
     if (!engine::PlayerPrefs::HasKey(kMoneyBalanceKey))
         engine::PlayerPrefs::SetInt(kMoneyBalanceKey, moneyAtStart);
-    const int balance = engine::PlayerPrefs::GetInt(kMoneyBalanceKey, 0);
+    const int balance = ReadStoredAmount(kMoneyBalanceKey);
     moneyData->SetValue(balance);
     moneyData->SetVisualValue(static_cast<float>(balance));
 }
@@ -33,7 +34,7 @@ void ItemsManager::AddValue(ItemData* item, int value, bool isBonus, bool update
         return;
     }
     if (!HasMoneyData()) return;
-    item->SetValue(WrappingAdd(item->Value(), value));
+    item->SetValue(SaturatingAdd(item->Value(), value));
     StoreBalance();
     addToCurrentLevelMoneyEarned(value);
     const auto amount = static_cast<float>(value);
@@ -57,7 +58,7 @@ bool ItemsManager::HasEnoughThenSpend(ItemData* item, int value) {
     }
     if (!HasMoneyData()) return false;
     if (item->Value() < value) return false;
-    item->SetValue(WrappingSubtract(item->Value(), value));
+    item->SetValue(SaturatingSubtract(item->Value(), value));
     StoreBalance();
     item->SetVisualValue(static_cast<float>(item->Value()));
     onMoneySpent.Invoke(static_cast<float>(value));

@@ -18,11 +18,12 @@ namespace game {
 class ItemsManager : public Singleton<ItemsManager> {
   public:
     // Once every creation handler of the scene has run: stores moneyAtStart under the balance key
-    // when it is absent, then sets the balance and the shown amount to the stored balance. Runs
-    // after MoneyManager's creation, so with both managers present this decides the balance.
+    // when it is absent, then sets the balance and the shown amount to the stored balance (0, with
+    // a warning, when it is negative). Runs after MoneyManager's creation, so with both managers
+    // present this decides the balance.
     void Start() override;
 
-    // In this order: the item's value += value (wrapping, unchecked); store the money asset's
+    // In this order: the item's value += value (held at the 32-bit limits); store the money asset's
     // balance (whichever item was passed); add value to the current level's earnings; raise
     // onMoneyAdded(value); unless isBonus raise onMoneyAddedWithoutBonus(value); with updateUI set
     // the item's shown amount to its value.
@@ -30,8 +31,8 @@ class ItemsManager : public Singleton<ItemsManager> {
     // The item's shown amount += value (float addition), then its change callback.
     void AddVisualValue(ItemData* item, int value);
     // As MoneyManager::HasMoneyThenSpend, on `item`: false and no change when its value is below
-    // `value`; else subtract, store the money asset's balance, set the item's shown amount to its
-    // value, raise onMoneySpent(value), true.
+    // `value`; else subtract (held at the 32-bit limits), store the money asset's balance, set the item's
+    // shown amount to its value, raise onMoneySpent(value), true.
     bool HasEnoughThenSpend(ItemData* item, int value);
 
     // value / 100 rounded to an integer (ties to even), times 100.

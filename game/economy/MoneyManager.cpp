@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/economy/MoneyKeys.h"
+#include "game/economy/StoredAmount.h"
 
 namespace game {
 
@@ -14,14 +15,14 @@ bool MoneyManager::HasMoneyData() const {
 
 void MoneyManager::Awake() {
     if (!HasMoneyData()) return;
-    const int balance = hasInitialMoney ? initialMoney : engine::PlayerPrefs::GetInt(kMoneyBalanceKey, 0);
+    const int balance = hasInitialMoney ? initialMoney : ReadStoredAmount(kMoneyBalanceKey);
     moneyData->SetValue(balance);
     moneyData->SetVisualValue(static_cast<float>(balance));
 }
 
 void MoneyManager::AddMoney(int value, bool isBonus, bool updateUI) {
     if (!HasMoneyData()) return;
-    moneyData->SetValue(WrappingAdd(moneyData->Value(), value));
+    moneyData->SetValue(SaturatingAdd(moneyData->Value(), value));
     engine::PlayerPrefs::SetInt(kMoneyBalanceKey, moneyData->Value());
     const auto amount = static_cast<float>(value);
     if (!isBonus) onMoneyAddedWithoutBonus.Invoke(amount);
@@ -37,7 +38,7 @@ bool MoneyManager::HasMoney(float value) const {
 bool MoneyManager::HasMoneyThenSpend(int value) {
     if (!HasMoneyData()) return false;
     if (moneyData->Value() < value) return false;
-    moneyData->SetValue(WrappingSubtract(moneyData->Value(), value));
+    moneyData->SetValue(SaturatingSubtract(moneyData->Value(), value));
     engine::PlayerPrefs::SetInt(kMoneyBalanceKey, moneyData->Value());
     moneyData->SetVisualValue(static_cast<float>(moneyData->Value()));
     onMoneySpent.Invoke(static_cast<float>(value));

@@ -13,19 +13,19 @@ namespace game {
 class MoneyManager : public Singleton<MoneyManager> {
   public:
     // At creation: the balance and the shown amount become initialMoney when hasInitialMoney is
-    // set (nothing is stored), else the stored balance (0 when there is none). An ItemsManager in
-    // the same scene overrides this at its first frame.
+    // set (nothing is stored), else the stored balance (0 when there is none or it is negative,
+    // with a warning). An ItemsManager in the same scene overrides this at its first frame.
     void Awake() override;
 
-    // In this order: balance += value (wrapping, unchecked); store it; unless isBonus raise
+    // In this order: balance += value (held at the 32-bit limits); store it; unless isBonus raise
     // onMoneyAddedWithoutBonus(value); with updateUI set the shown amount to the balance; raise
     // onMoneyAdded(value). Negative amounts are taken as they are.
     void AddMoney(int value, bool isBonus, bool updateUI);
     // True when `value` <= the balance taken as a float.
     bool HasMoney(float value) const;
     // When the balance is below `value`: false, and nothing changes or is raised. Otherwise
-    // balance -= value; store it; set the shown amount to the balance; raise onMoneySpent(value);
-    // true.
+    // balance -= value (held at the 32-bit limits); store it; set the shown amount to the balance; raise
+    // onMoneySpent(value); true.
     bool HasMoneyThenSpend(int value);
 
     // Scene data.

@@ -167,6 +167,28 @@ TEST_F(InventoryTest, StartsEmptyWhenNothingIsStored) {
     EXPECT_EQ(StoredStones(), "none");
 }
 
+class StoredCount : public InventoryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StoredCount, BelowZeroIsReadAsNothingWithAWarningNamingTheKey) {
+    const int stored = GetParam();
+    engine::PlayerPrefs::SetInt(Inventory::kStoneKey, stored);
+    engine::LogCapture log;
+    Build(-1, 20);
+    const int expected = std::max(stored, 0);
+    EXPECT_EQ(inventory->stoneCount(), expected);
+    EXPECT_EQ(label->text(), std::to_string(expected) + "/20");
+    EXPECT_EQ(inventory->IsEmpty(), expected == 0);
+    const bool warned = log.Contains("[WARNING]") && log.Contains(Inventory::kStoneKey);
+    EXPECT_EQ(warned, stored < 0);
+    // Nothing to sell, and the next stone counts from nothing.
+    inventory->SellInventory();
+    EXPECT_EQ(moneyData->Value(), 100 + expected);
+    inventory->AddStone(1);
+    EXPECT_EQ(StoredStones(), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredCount, ::testing::Values(-1, -35, INT_MIN, 0, 3));
+
 TEST_F(InventoryTest, AddingAStoneStoresItAndRefreshesTheLabel) {
     Build(0, 20);
     inventory->AddStone(1);
@@ -272,6 +294,53 @@ TEST_F(InventoryTest, SellingFiftyStonesNotifiesFiftyTimes) {
     EXPECT_EQ(added, 50);
     EXPECT_EQ(moneyData->Value(), 150);
 }
+
+// Any stored count sells in bounded work: up to the one-by-one limit each stone is one payment of
+// 1; past it the payments are fewer but still add up to the count, and the sale ends where a
+// stone-by-stone sale would (label, counter, balance, store).
+class LargeSale : public InventoryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LargeSale, CreditsExactlyAndLeavesTheInventoryEmpty) {
+    const int count = GetParam();
+    Build(count, 20);
+    ASSERT_EQ(inventory->stoneCount(), count);
+    long long paid = 0;
+    int payments = 0;
+    bool countFollowsPayments = true;
+    bool allOnes = true;
+    wallet->onMoneyAdded.Add(engine::Delegate<void(float)>(&paid, [&](float amount) {
+        ++payments;
+        const auto whole = static_cast<long long>(amount);
+        allOnes = allOnes && whole == 1;
+        paid += whole;
+        countFollowsPayments = countFollowsPayments && inventory->stoneCount() == count - paid;
+    }));
+    inventory->SellInventory();
+
+    EXPECT_EQ(paid, count);
+    EXPECT_TRUE(countFollowsPayments);
+    if (count <= Inventory::kStonesSoldOneByOne) {
+        EXPECT_EQ(payments, count);
+        EXPECT_TRUE(allOnes);
+    } else {
+        EXPECT_EQ(payments, Inventory::kSaleInstalments);
+    }
+    const long long balance = std::min<long long>(100LL + count, INT_MAX);
+    EXPECT_EQ(moneyData->Value(), balance);
+    EXPECT_EQ(StoredBalance(), std::to_string(balance));
+    EXPECT_EQ(moneyData->VisualValue(), static_cast<float>(balance));
+    EXPECT_EQ(inventory->stoneCount(), 0);
+    EXPECT_EQ(label->text(), "0/20");
+    EXPECT_EQ(StoredStones(), "0");
+    // The frame after the sale finishes it: nothing is left to pay.
+    Step();
+    EXPECT_TRUE(inventory->IsEmpty());
+    EXPECT_EQ(moneyData->Value(), balance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, LargeSale,
+                         ::testing::Values(Inventory::kStonesSoldOneByOne, Inventory::kStonesSoldOneByOne + 1,
+                                           12345, 10'000'000, INT_MAX - 100, INT_MAX));
 
 TEST_F(InventoryTest, SellingAnEmptyInventoryPaysNothing) {
     Build(0, 20);

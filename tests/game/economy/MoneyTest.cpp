@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <optional>
 #include <string>
@@ -10,6 +11,9 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Engine.h"
+#include "game/core/FloatScriptableData.h"
+#include "game/core/IntScriptableData.h"
+#include "game/economy/Inventory.h"
 #include "game/economy/ItemsManager.h"
 #include "tests/game/economy/EconomyTestSupport.h"
 
@@ -192,12 +196,120 @@ TEST_F(MoneyTest, AddMoneyTakesNegativeAmountsAsTheyAre) {
     EXPECT_EQ(trace.lines, (Lines{"added -130 | balance -30 stored -30 shown -30"}));
 }
 
-TEST_F(MoneyTest, ABalancePastTheIntegerLimitWrapsAround) {
-    MoneyManager* wallet = Started(INT_MAX).money;
-    wallet->AddMoney(1, false, false);
-    EXPECT_EQ(moneyData->Value(), INT_MIN);
-    EXPECT_EQ(StoredBalance(), std::to_string(INT_MIN));
+// ---- The balance's limits
+
+// A balance near the limits of its 32-bit range stays at the limit it reaches instead of wrapping
+// around to the other end, whichever way the money comes or goes.
+struct LimitCase {
+    const char* name;
+    int balance;
+    enum class Way { Sale, Gain, Banknote, Spend, ItemSpend } way;
+    int amount;
+    int expected;
+};
+
+class BalanceLimit : public MoneyTest, public ::testing::WithParamInterface<LimitCase> {};
+
+TEST_P(BalanceLimit, HoldsAtTheLimitItReaches) {
+    const LimitCase& c = GetParam();
+    const Wallets wallets = Started(0, true);
+    moneyData->SetValue(c.balance);
+    std::vector<float> added;
+    wallets.money->onMoneyAdded.Add(
+        engine::Delegate<void(float)>(&added, [&](float amount) { added.push_back(amount); }));
+    switch (c.way) {
+        case LimitCase::Way::Sale: {
+            engine::PlayerPrefs::SetInt(game::Inventory::kStoneKey, c.amount);
+            auto stones = game::CreateAsset<game::IntScriptableData>("StoneCount");
+            auto capacity = game::CreateAsset<game::FloatScriptableData>("Capacity");
+            capacity->SetValue(20);
+            game::Inventory* inventory = nullptr;
+            {
+                engine::Engine::BuildScope scene;
+                inventory = engine::GameObject::Create("Inventory")->AddComponent<game::Inventory>();
+                inventory->stoneIntScriptableData = stones;
+                inventory->capacityFloatScriptableData = capacity;
+            }
+            inventory->SellInventory();
+            EXPECT_TRUE(inventory->IsEmpty());
+            break;
+        }
+        case LimitCase::Way::Gain:
+            wallets.money->AddMoney(c.amount, false, true);
+            break;
+        case LimitCase::Way::Banknote:
+            wallets.items->AddValue(moneyData.get(), c.amount, false, true);
+            break;
+        case LimitCase::Way::Spend:
+            EXPECT_TRUE(wallets.money->HasMoneyThenSpend(c.amount));
+            break;
+        case LimitCase::Way::ItemSpend:
+            EXPECT_TRUE(wallets.items->HasEnoughThenSpend(moneyData.get(), c.amount));
+            break;
+    }
+    EXPECT_EQ(moneyData->Value(), c.expected);
+    EXPECT_EQ(StoredBalance(), std::to_string(c.expected));
+    EXPECT_EQ(moneyData->VisualValue(), static_cast<float>(c.expected));
+    // Listeners hear what was paid, not what the balance could still take.
+    if (c.way == LimitCase::Way::Gain) EXPECT_EQ(added, std::vector<float>{static_cast<float>(c.amount)});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, BalanceLimit,
+    ::testing::Values(
+        LimitCase{"SaleAtTheTop", INT_MAX, LimitCase::Way::Sale, 20, INT_MAX},
+        LimitCase{"SaleCrossingTheTop", INT_MAX - 5, LimitCase::Way::Sale, 20, INT_MAX},
+        LimitCase{"SaleReachingTheTopExactly", INT_MAX - 20, LimitCase::Way::Sale, 20, INT_MAX},
+        LimitCase{"SaleJustBelowTheTop", INT_MAX - 21, LimitCase::Way::Sale, 20, INT_MAX - 1},
+        LimitCase{"LargeSaleCrossingTheTop", INT_MAX - 3000, LimitCase::Way::Sale, 50000, INT_MAX},
+        LimitCase{"GainAtTheTop", INT_MAX, LimitCase::Way::Gain, 1000, INT_MAX},
+        LimitCase{"GainCrossingTheTop", INT_MAX - 1, LimitCase::Way::Gain, 2, INT_MAX},
+        LimitCase{"LossCrossingTheBottom", INT_MIN + 3, LimitCase::Way::Gain, -10, INT_MIN},
+        LimitCase{"BanknoteCrossingTheTop", INT_MAX - 3, LimitCase::Way::Banknote, 7, INT_MAX},
+        LimitCase{"NegativeSpendCrossingTheTop", 100, LimitCase::Way::Spend, INT_MIN, INT_MAX},
+        LimitCase{"NegativeItemSpendCrossingTheTop", 100, LimitCase::Way::ItemSpend, -INT_MAX, INT_MAX}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stored balance below zero comes only from a damaged or edited store: whichever wallet reads it
+// starts from nothing and says which key it was. Zero and above are read quietly.
+struct StoredBalanceCase {
+    const char* name;
+    bool moneyManager;
+    bool itemsManager;
+    int stored;
+};
+
+class StoredBalanceRead : public MoneyTest, public ::testing::WithParamInterface<StoredBalanceCase> {};
+
+TEST_P(StoredBalanceRead, BelowZeroIsReadAsZeroWithAWarningNamingTheKey) {
+    const StoredBalanceCase& c = GetParam();
+    const int expected = std::max(c.stored, 0);
+    engine::LogCapture log;
+    Setup setup;
+    setup.moneyManager = c.moneyManager;
+    setup.itemsManager = c.itemsManager;
+    setup.stored = c.stored;
+    const Wallets wallets = Build(setup);
+    Step();
+    EXPECT_EQ(moneyData->Value(), expected);
+    EXPECT_EQ(moneyData->VisualValue(), static_cast<float>(expected));
+    EXPECT_EQ(log.Contains("[WARNING]") && log.Contains(game::kMoneyBalanceKey), c.stored < 0);
+    // The next payment counts from what was read, and the store follows.
+    if (wallets.money != nullptr)
+        wallets.money->AddMoney(5, false, true);
+    else
+        wallets.items->AddValue(moneyData.get(), 5, false, true);
+    EXPECT_EQ(moneyData->Value(), expected + 5);
+    EXPECT_EQ(StoredBalance(), std::to_string(expected + 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wallets, StoredBalanceRead,
+                         ::testing::Values(StoredBalanceCase{"WalletAloneBelowZero", true, false, -40},
+                                           StoredBalanceCase{"ItemsManagerAloneBelowZero", false, true, -1},
+                                           StoredBalanceCase{"BothAtTheBottom", true, true, INT_MIN},
+                                           StoredBalanceCase{"WalletAloneAtZero", true, false, 0},
+                                           StoredBalanceCase{"BothAboveZero", true, true, 70}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MoneyTest, AddingZeroStillStoresAndNotifies) {
     MoneyManager* wallet = Started(100).money;
