@@ -1,16 +1,22 @@
 #include "engine/prefs/PrefsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cassert>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -20,6 +26,18 @@ namespace engine {
 namespace {
 
 constexpr std::string_view kKindNames[] = {"int", "float", "string"};
+constexpr std::string_view kKindPhrases[] = {"an int", "a float", "a string"};
+
+template <class T>
+constexpr std::string_view KindPhrase() {
+    if constexpr (std::is_same_v<T, int>) {
+        return kKindPhrases[0];
+    } else if constexpr (std::is_same_v<T, float>) {
+        return kKindPhrases[1];
+    } else {
+        return kKindPhrases[2];
+    }
+}
 
 // WITHOUT ROWID keeps the whole store in the primary-key tree: half the pages to write per
 // commit, and a full scan at load reads every page there is, so damage anywhere is noticed.
@@ -94,6 +112,50 @@ bool Exists(const std::filesystem::path& path) {
     return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
+// SQLite refuses a file whose full path, with "-journal" added, is longer than its file-system
+// layer allows, with only "unable to open database file" to say why. It counts the path with
+// its links resolved.
+bool FitsSqlitePath(const std::filesystem::path& path, std::string& reason) {
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (vfs == nullptr) return true;
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+    if (ec) full = std::filesystem::absolute(path, ec);
+    if (ec) full = path;
+    constexpr std::size_t kJournalSuffix = sizeof("-journal") - 1;
+    const std::size_t limit = static_cast<std::size_t>(vfs->mxPathname) - kJournalSuffix;
+    const std::size_t length = full.native().size();
+    if (length <= limit) return true;
+    reason = "its path is " + std::to_string(length) + " bytes long, and SQLite opens paths of at most " +
+             std::to_string(limit) + " bytes; choose a data folder with a shorter path";
+    return false;
+}
+
+bool CanWrite(const std::filesystem::path& path, std::string& why) {
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return true;
+    why = std::strerror(errno);
+    return false;
+}
+
+// The file name as an SQLite URI that reads the file without locks or shared memory.
+std::string ImmutableUri(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::string name = std::filesystem::absolute(path, ec).string();
+    std::string uri = "file:";
+    constexpr char kHex[] = "0123456789abcdef";
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    return uri + "?immutable=1";
+}
+
 }  // namespace
 
 void PrefsStore::DatabaseCloser::operator()(sqlite3* db) const {
@@ -113,13 +175,59 @@ PrefsStore::~PrefsStore() {
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
+PrefsStore::Access PrefsStore::WriteAccess(const std::filesystem::path& file, std::string& reason) {
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    std::error_code ec;
+    std::string why;
+    if (std::filesystem::is_regular_file(file, ec)) {
+        if (!CanWrite(file, why)) {
+            reason = "the file is read-only: " + why;
+            return Access::ReadOnly;
+        }
+        // The write-ahead log and its index are made beside the file.
+        if (!CanWrite(folder, why)) {
+            reason = "its folder " + folder.string() + " is read-only: " + why;
+            return Access::ReadOnly;
+        }
+        return Access::ReadWrite;
+    }
+    if (!Exists(file) && std::filesystem::is_directory(folder, ec) && !CanWrite(folder, why)) {
+        reason = "its folder " + folder.string() + " cannot be written: " + why;
+        return Access::Unusable;
+    }
+    // Anything else (a folder in the way, a missing folder) shows itself when SQLite opens it.
+    return Access::ReadWrite;
+}
+
 void PrefsStore::Open(std::filesystem::path file) {
     Close();
     path_ = std::move(file);
     open_ = true;
 
     std::string reason;
-    OpenResult result = TryOpen(reason);
+    if (!FitsSqlitePath(path_, reason)) {
+        Log::Error("[ERROR] Cannot open the preference store " + path_.string() + " (" + reason +
+                   "); preferences are kept in memory only and will not be saved.");
+        return;
+    }
+    // Progress in a folder or file the game may not write is still the player's: it is read and
+    // shown, and only saving is given up.
+    switch (WriteAccess(path_, reason)) {
+        case Access::ReadOnly:
+            return OpenReadOnly(reason);
+        case Access::Unusable:
+            Log::Error("[ERROR] Cannot open the preference store " + path_.string() + " (" + reason +
+                       "); preferences are kept in memory only and will not be saved.");
+            return;
+        case Access::ReadWrite:
+            break;
+    }
+
+    OpenResult result = TryOpen(reason, Mode::ReadWrite);
+    if (result == OpenResult::ReadOnly) {
+        CloseDatabase();
+        return OpenReadOnly(reason);
+    }
     if (result == OpenResult::InvalidStore) {
         CloseDatabase();
         std::string movedTo;
@@ -132,13 +240,39 @@ void PrefsStore::Open(std::filesystem::path file) {
         }
         Log::Error("[ERROR] The preference store " + path_.string() + " is not valid (" + reason +
                    "); it was moved to " + movedTo + " and a fresh store was started.");
-        result = TryOpen(reason);
+        result = TryOpen(reason, Mode::ReadWrite);
     }
     if (result != OpenResult::Ok) {
         CloseDatabase();
         Log::Error("[ERROR] Cannot open the preference store " + path_.string() + " (" + reason +
                    "); preferences are kept in memory only and will not be saved.");
     }
+}
+
+void PrefsStore::OpenReadOnly(const std::string& why) {
+    std::string reason;
+    OpenResult result = TryOpen(reason, Mode::ReadOnly);
+    if (result != OpenResult::Ok && result != OpenResult::InvalidStore) {
+        // A write-ahead-log store needs its shared index, which a read-only folder cannot hold
+        // when the last run removed it; read as a file nobody changes, it opens all the same.
+        CloseDatabase();
+        std::string immutableReason;
+        result = TryOpen(immutableReason, Mode::Immutable);
+        if (result == OpenResult::InvalidStore) reason = immutableReason;
+    }
+    if (result != OpenResult::Ok) {
+        CloseDatabase();
+        Log::Error("[ERROR] The preference store " + path_.string() + " cannot be written (" + why +
+                   ") nor read (" + reason + "); preferences are kept in memory only and will not be saved.");
+        return;
+    }
+    // From here on the store runs in memory, holding what the file had.
+    ReleaseConnection();
+    order_.clear();
+    unranked_.clear();
+    ForgetCommittedChanges();
+    Log::Error("[ERROR] The preference store " + path_.string() + " cannot be written (" + why +
+               "): the saved progress is loaded, but progress will not be saved.");
 }
 
 void PrefsStore::Close() {
@@ -154,6 +288,17 @@ void PrefsStore::Close() {
 }
 
 void PrefsStore::CloseDatabase() {
+    ReleaseConnection();
+    values_.clear();
+    order_.clear();
+    unranked_.clear();
+    dirty_.clear();
+    clearAll_ = false;
+    keptRows_ = 0;
+    count_ = 0;
+}
+
+void PrefsStore::ReleaseConnection() {
     // Statements first: a connection with live statements does not really close.
     upsert_.reset();
     upsertMany_.reset();
@@ -165,29 +310,43 @@ void PrefsStore::CloseDatabase() {
     commit_.reset();
     rollback_.reset();
     db_.reset();
-    values_.clear();
-    order_.clear();
-    unranked_.clear();
-    dirty_.clear();
-    clearAll_ = false;
-    count_ = 0;
 }
 
-PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason) {
+PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
     const bool existed = Exists(path_);
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    const int openRc = sqlite3_open_v2(path_.c_str(), &raw, flags, nullptr);
+    int flags = SQLITE_OPEN_NOMUTEX;
+    std::string name = path_.string();
+    switch (mode) {
+        case Mode::ReadWrite:
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+        case Mode::ReadOnly:
+            flags |= SQLITE_OPEN_READONLY;
+            break;
+        case Mode::Immutable:
+            flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+            name = ImmutableUri(path_);
+            break;
+    }
+    const int openRc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     // A handle comes back even when opening fails, and must be closed all the same.
     db_.reset(raw);
     if (openRc != SQLITE_OK) {
         reason = raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(openRc);
         // An existing path that SQLite cannot open (a folder, a special file) is in the way of the
         // store; a missing one that cannot be created means the folder is unusable.
-        return existed && Primary(openRc) == SQLITE_CANTOPEN ? OpenResult::InvalidStore
-                                                             : OpenResult::Unusable;
+        return mode == Mode::ReadWrite && existed && Primary(openRc) == SQLITE_CANTOPEN
+                   ? OpenResult::InvalidStore
+                   : OpenResult::Unusable;
     }
     sqlite3* db = db_.get();
+    // The file or its folder refused write access after all (some file systems and access lists
+    // only say so when asked by SQLite).
+    if (mode == Mode::ReadWrite && sqlite3_db_readonly(db, "main") == 1) {
+        reason = "the file is read-only";
+        return OpenResult::ReadOnly;
+    }
     sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
     // Until the file has proved to be ours, closing must not checkpoint a write-ahead log into
     // it or delete the log: a file that is moved aside keeps every byte it had.
@@ -254,6 +413,7 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason) {
     if (!needsTable) {
         if (const OpenResult loaded = LoadRows(reason); loaded != OpenResult::Ok) return loaded;
     }
+    if (mode != Mode::ReadWrite) return OpenResult::Ok;
 
     // Only now that the file has proved to be ours is anything written to it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
@@ -261,6 +421,10 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason) {
         Statement journal;
         if (!Prepare(journal, "PRAGMA journal_mode=WAL", reason)) return fail(sqlite3_errcode(db));
         const int rc = sqlite3_step(journal.get());
+        if (Primary(rc) == SQLITE_READONLY) {
+            reason = sqlite3_errmsg(db);
+            return OpenResult::ReadOnly;
+        }
         if (rc != SQLITE_ROW) return fail(rc);
         const std::string_view mode = ColumnText(journal.get(), 0);
         if (mode != "wal") {
@@ -313,13 +477,16 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason) {
     sqlite3_stmt* row = rows.get();
 
     int skipped = 0;
-    const auto skip = [&](std::string_view key, std::string_view why) {
+    const auto warn = [&](std::string_view key, std::string_view why, std::string_view fate) {
         if (skipped < kMaxRowWarnings) {
             Log::Warning("[WARNING] The preference store " + path_.string() +
                          " has an unreadable row for key '" + std::string(key) + "' (" + std::string(why) +
-                         "); it is ignored.");
+                         "); it is " + std::string(fate) + ".");
         }
         ++skipped;
+    };
+    const auto skip = [&](std::string_view key, std::string_view why) {
+        warn(key, why, "ignored");
         // A tombstone: the key reads as missing, and the next commit removes the row.
         if (sqlite3_column_type(row, 0) == SQLITE_TEXT) MarkDirty(LoadedSlot(key));
     };
@@ -327,17 +494,22 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason) {
     int rc;
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
         const std::string_view key = ColumnText(row, 0);
+        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+            skip(key, "the key is not text");
+            continue;
+        }
         const std::string_view kindName = ColumnText(row, 1);
         int kind = 0;
         while (kind < 3 && kindName != kKindNames[kind])
             ++kind;
         if (sqlite3_column_type(row, 1) != SQLITE_TEXT || kind == 3) {
-            reason = "the row for key '" + std::string(key) + "' has the unknown kind '" +
-                     std::string(kindName) + "'";
-            return OpenResult::InvalidStore;
-        }
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
-            skip(key, "the key is not text");
+            // Perhaps written by a later version, perhaps by hand: either way it may be the
+            // player's, so it stays in the file untouched, and only this key reads as missing.
+            const std::string why = sqlite3_column_type(row, 1) == SQLITE_NULL
+                                        ? std::string("it has no kind")
+                                        : "the unknown kind '" + std::string(kindName) + "'";
+            warn(key, why, "ignored and left in the file");
+            ++keptRows_;
             continue;
         }
 
@@ -476,6 +648,7 @@ bool PrefsStore::Commit() {
         return false;
     }
     commitErrorReported_ = false;
+    if (clearAll_) keptRows_ = 0;
     ForgetCommittedChanges();
     return true;
 }
@@ -495,7 +668,8 @@ bool PrefsStore::WriteChanges(std::string& reason) {
     // Emptying the table and appending every key in order costs about half as much per row as
     // updating rows in place, because each append lands past the last key and needs no search.
     // It pays once most keys changed (the mine rewriting every block) or after DeleteAll.
-    const bool rewrite = ranked && (clearAll_ || dirty_.size() * 3 >= order_.size() * 2);
+    // Rows the store cannot read are not in order_, so only DeleteAll may empty the table.
+    const bool rewrite = ranked && (clearAll_ || (keptRows_ == 0 && dirty_.size() * 3 >= order_.size() * 2));
 
     if (!Run(begin_.get())) return abandon();
     if ((rewrite || clearAll_) && !Run(deleteAll_.get())) return abandon();
@@ -689,21 +863,34 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
     MarkDirty(slot);
 }
 
-int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+template <class T>
+const T* PrefsStore::Read(std::string_view key) const {
     const Entry* entry = Find(key);
-    const int* value = entry != nullptr ? std::get_if<int>(&entry->value) : nullptr;
+    if (entry == nullptr) return nullptr;
+    if (const T* value = std::get_if<T>(&entry->value)) return value;
+    // The default stands in, and whatever the game sets next replaces the stored value: money
+    // saved as a float would quietly restart from nothing, so it is said once per key.
+    if (!entry->kindReported) {
+        entry->kindReported = true;
+        Log::Warning("[WARNING] The preference '" + std::string(key) + "' holds " +
+                     std::string(kKindPhrases[entry->value.index()]) + ", not " +
+                     std::string(KindPhrase<T>()) + "; it reads as the default.");
+    }
+    return nullptr;
+}
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+    const int* value = Read<int>(key);
     return value != nullptr ? *value : defaultValue;
 }
 
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
-    const Entry* entry = Find(key);
-    const float* value = entry != nullptr ? std::get_if<float>(&entry->value) : nullptr;
+    const float* value = Read<float>(key);
     return value != nullptr ? *value : defaultValue;
 }
 
 std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) const {
-    const Entry* entry = Find(key);
-    const std::string* value = entry != nullptr ? std::get_if<std::string>(&entry->value) : nullptr;
+    const std::string* value = Read<std::string>(key);
     return value != nullptr ? *value : std::string(defaultValue);
 }
 

@@ -25,15 +25,19 @@ namespace engine {
 // WAL journal, synchronous NORMAL: a killed process loses only what was not yet committed.
 //
 // Opening checks the file at the boundary. A file that is not a preference store (not an SQLite
-// database, damaged pages, a `prefs` table of another shape, a row of unknown kind, or a database
-// holding other tables only) is renamed to `<name>.corrupt-<unix time>`, its -wal and -shm files
-// to the same name plus "-wal" and "-shm" (so the sqlite3 tool still finds them), an "[ERROR]" is
-// logged, and a fresh store is started. A row of a known kind whose value has the wrong type (an
-// 'int' holding text, an int out of range, ...) is skipped with a "[WARNING]" and removed from the
-// file at the next commit; a 'float' holding an INTEGER is read as that number. When no file can
-// be used at all (the folder cannot be written, another process holds it locked), the store keeps
-// working in memory only and logs one "[ERROR]"; it never moves aside a file it merely could not
-// lock.
+// database, damaged pages, a `prefs` table of another shape, or a database holding other tables
+// only) is renamed to `<name>.corrupt-<unix time>`, its -wal and -shm files to the same name plus
+// "-wal" and "-shm" (so the sqlite3 tool still finds them), an "[ERROR]" is logged, and a fresh
+// store is started. A row of unknown kind (none, 'bool', 'INT', ...) is skipped with a
+// "[WARNING]" naming its key and left in the file as it is: only DeleteAll removes it. A row of a
+// known kind whose value has the wrong type (an 'int' holding text, an int out of range, ...) is
+// skipped with a "[WARNING]" and removed from the file at the next commit; a 'float' holding an
+// INTEGER is read as that number. A file that cannot be written (a read-only file or folder) is
+// read all the same, and the store then runs in memory with its values, logging one "[ERROR]"
+// that progress will not be saved. When no file can be used at all (the folder cannot be
+// written, another process holds it locked, a path longer than SQLite opens), the store keeps
+// working in memory only and logs one "[ERROR]" that says why; it never moves aside a file it
+// merely could not lock or write.
 //
 // Not thread-safe: the engine uses it from the main thread.
 class PrefsStore {
@@ -63,7 +67,8 @@ class PrefsStore {
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
 
-    // A missing key, or a key holding another kind, gives `defaultValue`.
+    // A missing key, or a key holding another kind, gives `defaultValue`; the latter is reported
+    // once per key with a "[WARNING]", since the game's next write replaces the stored value.
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
@@ -89,6 +94,8 @@ class PrefsStore {
         bool present = false;
         // True while the key sits in dirty_.
         bool dirty = false;
+        // A read of another kind was reported; once per key is enough.
+        mutable bool kindReported = false;
         // Position in order_; meaningless while the key waits in unranked_.
         std::uint32_t rank = 0;
     };
@@ -107,9 +114,16 @@ class PrefsStore {
         void operator()(sqlite3_stmt* statement) const;
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-    enum class OpenResult { Ok, InvalidStore, Unusable };
+    enum class OpenResult { Ok, InvalidStore, Unusable, ReadOnly };
+    // How a file is opened: for writing, for reading only, or (for a write-ahead-log file in a
+    // read-only folder, where SQLite cannot make the log's index) as a file no one changes.
+    enum class Mode { ReadWrite, ReadOnly, Immutable };
+    enum class Access { ReadWrite, ReadOnly, Unusable };
 
-    OpenResult TryOpen(std::string& reason);
+    static Access WriteAccess(const std::filesystem::path& file, std::string& reason);
+    OpenResult TryOpen(std::string& reason, Mode mode);
+    // Loads what a file the game may not write holds, then runs in memory; `why` says why.
+    void OpenReadOnly(const std::string& why);
     OpenResult LoadRows(std::string& reason);
     bool Prepare(Statement& statement, const char* sql, std::string& reason);
     bool WriteChanges(std::string& reason);
@@ -119,9 +133,15 @@ class PrefsStore {
     void RankNewKeys();
     void Renumber();
     void ForgetCommittedChanges();
+    // Closes the connection and forgets every value.
     void CloseDatabase();
+    // Closes the connection only.
+    void ReleaseConnection();
     bool MoveAside(std::string& movedTo, std::string& reason) const;
     const Entry* Find(std::string_view key) const;
+    // The key's value when it holds a T; otherwise null, with a warning when it holds another kind.
+    template <class T>
+    const T* Read(std::string_view key) const;
     // The key's node, created when missing.
     Map::value_type& Slot(std::string_view key);
     // The same while loading, where rows arrive in key order.
@@ -152,6 +172,8 @@ class PrefsStore {
     std::vector<Map::value_type*> unranked_;
     // DeleteAll was called since the last commit: the commit empties the table first.
     bool clearAll_ = false;
+    // Rows of an unknown kind left in the file as they were; only DeleteAll removes them.
+    std::size_t keptRows_ = 0;
     bool commitErrorReported_ = false;
     std::size_t count_ = 0;
 };

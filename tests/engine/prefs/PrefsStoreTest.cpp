@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -41,6 +42,10 @@ class PrefsStoreTest : public ::testing::Test {
     std::filesystem::path file = folder.path() / "prefs.sqlite3";
     PrefsStore store;
 };
+
+std::filesystem::path WithName(const std::filesystem::path& file, const char* suffix) {
+    return file.string() + suffix;
+}
 
 std::uint32_t Bits(float f) {
     return std::bit_cast<std::uint32_t>(f);
@@ -577,18 +582,6 @@ const DamageCase kDamageCases[] = {
      [](const std::filesystem::path& file) {
          MakeDatabase(file, "CREATE VIEW prefs AS SELECT 'a' AS key, 'int' AS kind, 1 AS value");
      }},
-    {"RowOfUnknownKind",
-     [](const std::filesystem::path& file) {
-         MakeDatabase(file,
-                      "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value);"
-                      "INSERT INTO prefs VALUES ('coins', 'int', 3), ('sound', 'bool', 1)");
-     }},
-    {"RowWithoutKind",
-     [](const std::filesystem::path& file) {
-         MakeDatabase(file,
-                      "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value);"
-                      "INSERT INTO prefs VALUES ('coins', NULL, 3)");
-     }},
     {"FolderInTheWay", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
 };
 
@@ -697,6 +690,257 @@ TEST(PrefsStoreDamage, RowsOfTheWrongTypeAreSkippedWithAWarning) {
     store.Open(file);
     EXPECT_EQ(log.Count("[WARNING]"), 0);
     EXPECT_EQ(store.count(), 3u);
+}
+
+TEST(PrefsStoreDamage, ARowOfUnknownKindIsSkippedAndTheRestKept) {
+    struct Case {
+        const char* name;
+        const char* kind;  // as SQL
+    };
+    const Case cases[] = {
+        {"a kind of another program", "'bool'"},
+        {"a kind in capitals", "'INT'"},
+        {"no kind", "NULL"},
+        {"a number for a kind", "3"},
+        {"an empty kind", "''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto file = folder.path() / "prefs.sqlite3";
+        MakeDatabase(file, ("CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value);"
+                            "INSERT INTO prefs VALUES ('coins', 'int', 1250), ('depth', 'float', 2.5),"
+                            " ('name', 'string', 'Digger'), ('sound', "s +
+                            c.kind + ", 1), ('stone', 'int', 40)")
+                               .c_str());
+        const std::string badRow = "SELECT kind, typeof(kind), value FROM prefs WHERE key = 'sound'";
+        const auto original = RawDb(file).Query(badRow);
+
+        PrefsStore store;
+        LogCapture log;
+        store.Open(file);
+        EXPECT_EQ(log.Count("[ERROR]"), 0);
+        EXPECT_EQ(log.Count("[WARNING]"), 1);
+        EXPECT_TRUE(log.Contains("'sound'"));
+        EXPECT_TRUE(store.isPersistent());
+        EXPECT_TRUE(FilesStartingWith(folder.path(), "prefs.sqlite3.corrupt-").empty());
+        EXPECT_EQ(store.count(), 4u);
+        EXPECT_EQ(store.GetInt("coins"), 1250);
+        EXPECT_EQ(store.GetFloat("depth"), 2.5f);
+        EXPECT_EQ(store.GetString("name"), "Digger");
+        EXPECT_EQ(store.GetInt("stone"), 40);
+        EXPECT_FALSE(store.HasKey("sound"));
+
+        // Neither a change of one key nor a change of every key (which rewrites the table
+        // wholesale) takes the row the store could not read out of the file.
+        store.SetInt("coins", 1300);
+        ASSERT_TRUE(store.Commit());
+        EXPECT_EQ(RawDb(file).Query(badRow), original);
+        store.SetInt("coins", 1400);
+        store.SetFloat("depth", 3.5f);
+        store.SetString("name", "Driller");
+        store.SetInt("stone", 41);
+        ASSERT_TRUE(store.Commit());
+        EXPECT_EQ(RawDb(file).Query(badRow), original);
+
+        store.Close();
+        store.Open(file);
+        EXPECT_EQ(store.GetInt("coins"), 1400);
+        EXPECT_EQ(store.GetString("name"), "Driller");
+        EXPECT_EQ(store.count(), 4u);
+
+        // Deleting everything is the one thing that does remove it.
+        store.DeleteAll();
+        ASSERT_TRUE(store.Commit());
+        EXPECT_EQ(RawDb(file).Query("SELECT count(*) FROM prefs")[0][0], "0");
+    }
+}
+
+TEST(PrefsStoreDamage, ReadingAStoredValueAsAnotherKindIsReportedOncePerKey) {
+    struct Case {
+        const char* stored;  // SQL of the row's kind and value
+        const char* read;    // the kind read
+    };
+    const Case cases[] = {
+        {"'float', 520.0", "int"},  {"'string', '520'", "int"}, {"'int', 520", "float"},
+        {"'string', '5'", "float"}, {"'int', 520", "string"},   {"'float', 0.5", "string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " read as " + c.read);
+        TempFolder folder;
+        const auto file = folder.path() / "prefs.sqlite3";
+        MakeDatabase(file, ("CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value);"
+                            "INSERT INTO prefs VALUES ('MoneyData_Value', "s +
+                            c.stored + "), ('Stone', 'int', 7)")
+                               .c_str());
+        PrefsStore store;
+        store.Open(file);
+        LogCapture log;
+        const auto read = [&] {
+            const std::string kind = c.read;
+            if (kind == "int") return store.GetInt("MoneyData_Value", -1) == -1;
+            if (kind == "float") return store.GetFloat("MoneyData_Value", -1.0f) == -1.0f;
+            return store.GetString("MoneyData_Value", "default") == "default";
+        };
+        EXPECT_TRUE(read()) << "the default stands in";
+        EXPECT_EQ(log.Count("[WARNING]"), 1);
+        EXPECT_TRUE(log.Contains("'MoneyData_Value'"));
+        EXPECT_TRUE(
+            log.Contains(std::string(", not a") + (std::string(c.read) == "int" ? "n " : " ") + c.read));
+        EXPECT_TRUE(read());
+        EXPECT_EQ(store.GetInt("Stone"), 7);
+        EXPECT_EQ(log.Count("[WARNING]"), 1) << "said once, and reads of the right kind say nothing";
+        EXPECT_TRUE(store.HasKey("MoneyData_Value"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files the game may not write
+
+namespace {
+
+// What a store opened in a child without write access saw, as "name=value" lines.
+std::string DescribeReadOnlyOpen(const std::filesystem::path& file) {
+    std::ostringstream out;
+    PrefsStore store;
+    LogCapture log;
+    store.Open(file);
+    out << "errors=" << log.Count("[ERROR]") << "\n";
+    out << "not saved=" << log.Count("will not be saved") << "\n";
+    out << "names the file=" << log.Contains(file.string()) << "\n";
+    out << "open=" << store.isOpen() << "\n";
+    out << "persistent=" << store.isPersistent() << "\n";
+    out << "count=" << store.count() << "\n";
+    out << "coins=" << store.GetInt("coins", -1) << "\n";
+    out << "depth=" << store.GetFloat("depth", -1.0f) << "\n";
+    out << "name=" << store.GetString("name", "?") << "\n";
+    // The game goes on: changes are kept in memory and every commit succeeds there.
+    store.SetInt("coins", 7);
+    out << "commit=" << store.Commit() << "\n";
+    out << "coins after=" << store.GetInt("coins", -1) << "\n";
+    store.Close();
+    out << "errors at the end=" << log.Count("[ERROR]") << "\n";
+    return out.str();
+}
+
+}  // namespace
+
+TEST(PrefsStoreReadOnly, SavedProgressIsLoadedAndShownWithOneError) {
+    struct Case {
+        const char* name;
+        std::filesystem::perms folder;
+        std::filesystem::perms file;
+        // A write-ahead log left by a killed run, holding the last frame.
+        bool logLeftBehind;
+    };
+    using P = std::filesystem::perms;
+    const P readOnly = P::owner_read | P::group_read | P::others_read;
+    const P readWrite = readOnly | P::owner_write | P::group_write | P::others_write;
+    const P exec = P::owner_exec | P::group_exec | P::others_exec;
+    const Case cases[] = {
+        {"read-only folder", readOnly | exec, readWrite, false},
+        {"read-only file", readWrite | exec, readOnly, false},
+        {"read-only folder and file", readOnly | exec, readOnly, false},
+        {"read-only folder with a log left behind", readOnly | exec, readOnly, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto file = folder.path() / "prefs.sqlite3";
+        {
+            PrefsStore store;
+            store.Open(file);
+            store.SetInt("coins", 1250);
+            store.SetFloat("depth", 2.5f);
+            store.SetString("name", "Digger");
+        }
+        std::unique_ptr<RawDb> killedRun;
+        if (c.logLeftBehind) {
+            killedRun = std::make_unique<RawDb>(file);
+            ASSERT_EQ(killedRun->Exec(
+                          "PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value = 1300 WHERE key = 'coins'"),
+                      SQLITE_OK);
+            for (const char* suffix : {"-wal", "-shm"})
+                std::filesystem::permissions(WithName(file, suffix), c.file);
+        }
+        const std::string bytes = ReadBytes(file);
+        std::filesystem::permissions(file, c.file);
+        std::filesystem::permissions(folder.path(), c.folder);
+
+        auto seen = prefs_test::InChildBoundByPermissions([&] { return DescribeReadOnlyOpen(file); });
+        std::filesystem::permissions(folder.path(), P::owner_all);
+        std::filesystem::permissions(file, P::owner_read | P::owner_write);
+
+        EXPECT_EQ(seen["child"], "");
+        EXPECT_EQ(seen["errors"], "1");
+        EXPECT_EQ(seen["not saved"], "1");
+        EXPECT_EQ(seen["names the file"], "1");
+        EXPECT_EQ(seen["open"], "1");
+        EXPECT_EQ(seen["persistent"], "0");
+        EXPECT_EQ(seen["count"], "3");
+        EXPECT_EQ(seen["coins"], c.logLeftBehind ? "1300" : "1250");
+        EXPECT_EQ(seen["depth"], "2.5");
+        EXPECT_EQ(seen["name"], "Digger");
+        EXPECT_EQ(seen["commit"], "1");
+        EXPECT_EQ(seen["coins after"], "7");
+        EXPECT_EQ(seen["errors at the end"], "1");
+        EXPECT_EQ(ReadBytes(file), bytes) << "the file is as it was";
+        EXPECT_TRUE(FilesStartingWith(folder.path(), "prefs.sqlite3.corrupt-").empty());
+    }
+}
+
+TEST(PrefsStoreReadOnly, AMissingStoreInAReadOnlyFolderRunsInMemoryWithOneError) {
+    TempFolder folder;
+    using P = std::filesystem::perms;
+    std::filesystem::permissions(folder.path(), P::owner_read | P::owner_exec | P::group_read |
+                                                    P::group_exec | P::others_read | P::others_exec);
+    const auto file = folder.path() / "prefs.sqlite3";
+    auto seen = prefs_test::InChildBoundByPermissions([&] { return DescribeReadOnlyOpen(file); });
+    std::filesystem::permissions(folder.path(), P::owner_all);
+    EXPECT_EQ(seen["child"], "");
+    EXPECT_EQ(seen["errors"], "1");
+    EXPECT_EQ(seen["names the file"], "1");
+    EXPECT_EQ(seen["persistent"], "0");
+    EXPECT_EQ(seen["count"], "0");
+    EXPECT_EQ(seen["commit"], "1");
+    EXPECT_EQ(seen["coins after"], "7");
+    EXPECT_EQ(seen["errors at the end"], "1");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(PrefsStorePaths, APathTooLongForSqliteIsNamedWithTheReason) {
+    // Folders nested until the store's path reaches SQLite's limit (room for the path and
+    // "-journal"), checked from both sides: the longest path it takes works, one byte more is
+    // refused with the reason.
+    const auto limit = static_cast<std::size_t>(sqlite3_vfs_find(nullptr)->mxPathname) - 8;
+    TempFolder folder;
+    const std::string name = "prefs.sqlite3";
+    std::filesystem::path deep = std::filesystem::weakly_canonical(folder.path());
+    while (deep.native().size() + 1 + name.size() < limit - 60)
+        deep /= std::string(50, 'd');
+    for (const std::size_t length : {limit, limit + 1, limit + 100}) {
+        SCOPED_TRACE(length);
+        const std::size_t padding = length - deep.native().size() - 1 - name.size() - 1;
+        const std::filesystem::path parent = deep / std::string(padding, 'p');
+        std::filesystem::create_directories(parent);
+        const std::filesystem::path file = parent / name;
+        ASSERT_EQ(file.native().size(), length);
+
+        PrefsStore store;
+        LogCapture log;
+        store.Open(file);
+        EXPECT_TRUE(store.isOpen());
+        if (length <= limit) {
+            EXPECT_EQ(log.Count("[ERROR]"), 0);
+            EXPECT_TRUE(store.isPersistent());
+            continue;
+        }
+        EXPECT_FALSE(store.isPersistent());
+        EXPECT_EQ(log.Count("[ERROR]"), 1);
+        EXPECT_TRUE(log.Contains(file.string()));
+        EXPECT_TRUE(log.Contains(std::to_string(length) + " bytes long"));
+        EXPECT_TRUE(log.Contains("shorter path"));
+    }
 }
 
 TEST(PrefsStoreUnwritable, RunsInMemoryWithOneError) {

@@ -2,13 +2,19 @@
 // and a raw SQLite connection to look at (or tamper with) the store file the way a tool would.
 #pragma once
 
+#include <grp.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -93,5 +99,51 @@ class RawDb {
   private:
     sqlite3* db_ = nullptr;
 };
+
+// Runs `body` in a child process that is refused what the permission bits refuse, and returns
+// the "name=value" lines the body wrote (or "child=..." saying how the child failed). Root, whom
+// the bits do not bind, becomes the unprivileged user "nobody" in the child; the files the test
+// made must then be readable by others.
+inline std::map<std::string, std::string> InChildBoundByPermissions(
+    const std::function<std::string()>& body) {
+    int channel[2];
+    if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
+    const pid_t child = fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        close(channel[0]);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+            _exit(3);
+        const std::string report = body();
+        std::size_t written = 0;
+        while (written < report.size()) {
+            const ssize_t n = write(channel[1], report.data() + written, report.size() - written);
+            if (n <= 0) _exit(4);
+            written += static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string report;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(channel[0], buffer, sizeof buffer)) > 0)
+        report.append(buffer, static_cast<std::size_t>(n));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::map<std::string, std::string> values;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        values["child"] = WIFEXITED(status) ? "exited " + std::to_string(WEXITSTATUS(status)) : "was killed";
+        return values;
+    }
+    std::istringstream lines(report);
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return values;
+}
 
 }  // namespace prefs_test
