@@ -36,6 +36,7 @@ std::optional<engine::Vector2> JoystickGestureDetection::LocalPosition(
 }
 
 void JoystickGestureDetection::OnPointerDown(engine::PointerEventData& eventData) {
+    pressHasSteered_ = false;
     const std::optional<engine::Vector2> p = LocalPosition(eventData);
     if (!p) return;
     delta = *p - previousPosition;
@@ -44,6 +45,8 @@ void JoystickGestureDetection::OnPointerDown(engine::PointerEventData& eventData
 }
 
 void JoystickGestureDetection::OnDrag(engine::PointerEventData& eventData) {
+    // The event system sends drags only once the press has moved past its drag distance.
+    pressHasSteered_ = true;
     const std::optional<engine::Vector2> p = LocalPosition(eventData);
     if (!p) return;
     delta = *p - previousPosition;

@@ -42,6 +42,10 @@ class JoystickGestureDetection : public GestureDetectionBase,
 
     // The record as the joystick's value holds it; all zero when it has none.
     JoystickInput CurrentRecord() const;
+    // Whether the current press (or the last one, once released) has dragged the stick: a drag
+    // steers, while a press that stays put is a tap on whatever the area covers. Cleared by the
+    // next press.
+    bool pressHasSteered() const { return pressHasSteered_; }
     // Where the stick is heading.
     engine::Vector2 targetJoyStickValue() const { return _targetJoyStickValue; }
 
@@ -89,6 +93,8 @@ class JoystickGestureDetection : public GestureDetectionBase,
 
   private:
     void Write(const JoystickInput& input);
+
+    bool pressHasSteered_ = false;
 };
 
 }  // namespace game
