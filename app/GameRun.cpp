@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/platform/FrameLoop.h"
 #include "engine/platform/Haptics.h"
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/SdlHaptics.h"
@@ -99,20 +101,19 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSetting
     engine::Haptics::SetBackend(std::make_unique<engine::SdlHaptics>());
     StartLevel(engine, std::move(settings));
 
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    // Frames come at the display's pace (or Application's target rate); while the window is
+    // minimised or hidden none are drawn and the game stays paused.
+    engine::FrameLoop loop(window);
     int64_t frame = 0;
     while (!engine::Application::quitRequested() && (!options.frames || frame < *options.frames)) {
-        window.PumpEvents();
-        const auto now = Clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        engine.Step(frame == 0 ? kFrameSeconds : dt);
+        const std::optional<float> dt = loop.BeginFrame();
+        if (!dt) continue;
+        engine.Step(*dt);
         ++frame;
         if (!options.screenshot.empty() && options.frames && frame == *options.frames) {
             if (!engine::Screenshot::WritePNG(options.screenshot)) return 1;
         }
-        window.SwapBuffers();
+        loop.EndFrame();
     }
     engine.SendApplicationQuit();
     engine::Haptics::SetBackend(nullptr);

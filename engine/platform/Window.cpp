@@ -145,10 +145,10 @@ bool Window::Open(const WindowOptions& options) {
     }
     openGLES_ = options.openGLES;
     SDL_GL_MakeCurrent(window_, context_);
-    if (SDL_GL_SetSwapInterval(options.vsync ? 1 : 0) != 0 && options.vsync) {
-        Log::Info(std::string("Window: no vsync: ") + SDL_GetError());
-    }
+    SetVsync(options.vsync);
     minimized_ = false;
+    hidden_ = options.hidden;
+    pauseSent_ = false;
     Screen::StateWriter::SetFullScreen(fullScreen());
     UpdateScreen();
     return true;
@@ -193,6 +193,33 @@ bool Window::AttachRenderer(RenderSystem& system) {
 
 void Window::SwapBuffers() {
     if (window_ != nullptr) SDL_GL_SwapWindow(window_);
+}
+
+void Window::WaitForEvent(int milliseconds) {
+    if (window_ == nullptr) return;
+    // The event is taken and handled here: waiting without taking it (a null event) leaves SDL's
+    // end-of-poll marker ahead of it, and the next PumpEvents would stop there and miss it.
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, std::max(1, milliseconds)) != 0) HandleEvent(event);
+}
+
+void Window::SetVsync(bool vsync) {
+    if (window_ == nullptr) return;
+    if (!vsync) {
+        SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
+        return;
+    }
+    // Some drivers take the request without an error and keep not waiting: ask back.
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() != 0;
+    if (!vsync_) Log::Info(std::string("Window: no vsync: ") + SDL_GetError());
+}
+
+int Window::refreshRate() const {
+    if (window_ == nullptr) return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) != 0) return 0;
+    return std::max(0, mode.refresh_rate);
 }
 
 bool Window::fullScreen() const {
@@ -258,6 +285,14 @@ void Window::CancelTouches() {
     fingers_.clear();
 }
 
+void Window::SetVisibility(bool minimized, bool hidden) {
+    minimized_ = minimized;
+    hidden_ = hidden;
+    if (visible() == !pauseSent_) return;
+    pauseSent_ = !visible();
+    SendPause(pauseSent_);
+}
+
 void Window::PumpEvents() {
     if (window_ == nullptr) return;
     SDL_Event event;
@@ -294,18 +329,18 @@ void Window::HandleEvent(const SDL_Event& e) {
                     SendFocus(false);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    if (!minimized_) {
-                        minimized_ = true;
-                        SendPause(true);
-                    }
+                    SetVisibility(true, hidden_);
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
-                    if (minimized_) {
-                        minimized_ = false;
-                        SendPause(false);
-                    }
+                    SetVisibility(false, hidden_);
                     UpdateScreen();
+                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
+                    SetVisibility(minimized_, true);
+                    break;
+                case SDL_WINDOWEVENT_SHOWN:
+                    SetVisibility(minimized_, false);
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     Application::Quit();

@@ -2,7 +2,8 @@
 // event pump that turns the platform's events into the engine's input, screen size, focus, pause
 // and quit. Without a display (HasDisplay false) callers run headless instead.
 //
-// Each frame: PumpEvents, Engine::Step (which draws through the attached backend), SwapBuffers.
+// Each frame: PumpEvents, Engine::Step (which draws through the attached backend), SwapBuffers;
+// FrameLoop runs that turn at the display's pace and idles while the window cannot be seen.
 #pragma once
 
 #include <cstdint>
@@ -50,12 +51,24 @@ class Window {
     // Creates the OpenGL backend for this context and gives it to `system`.
     bool AttachRenderer(RenderSystem& system);
 
-    // Handles every pending event: pointer, touch and keys into Input; resizes into Screen; focus,
-    // minimise and restore to the running engine; close to Application::Quit. Applies a full
-    // screen request made through Screen. F11 toggles full screen.
+    // Handles every pending event: pointer, touch and keys into Input; resizes into Screen; focus
+    // to the running engine, and a pause while the window is minimised or hidden; close to
+    // Application::Quit. Applies a full screen request made through Screen. F11 toggles full
+    // screen.
     void PumpEvents();
+    // Blocks until an event arrives or `milliseconds` pass, and handles that event as PumpEvents
+    // does; the ones queued behind it wait for the next PumpEvents.
+    void WaitForEvent(int milliseconds);
     // Shows the frame just drawn.
     void SwapBuffers();
+
+    // Neither minimised nor hidden, as the events pumped so far tell.
+    bool visible() const { return window_ != nullptr && !minimized_ && !hidden_; }
+    // Whether the swap was granted to wait for the display's vertical blank.
+    bool vsync() const { return vsync_; }
+    void SetVsync(bool vsync);
+    // The display's refresh rate in hertz; 0 when it does not say.
+    int refreshRate() const;
 
     bool fullScreen() const;
     void SetFullScreen(bool fullScreen);
@@ -70,11 +83,18 @@ class Window {
     void ToPixels(float x, float y, float& outX, float& outY) const;
     int FingerIndex(int64_t sdlFinger, bool create);
     void CancelTouches();
+    // Tells the engine of a pause when the window stops being visible and of the end of it when
+    // it is visible again, once each way.
+    void SetVisibility(bool minimized, bool hidden);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
     bool openGLES_ = false;
+    bool vsync_ = false;
     bool minimized_ = false;
+    bool hidden_ = false;
+    // The engine was told of a pause because the window could not be seen.
+    bool pauseSent_ = false;
     // SDL's finger ids are large and arbitrary; the engine numbers fingers from 0, the first being
     // the one that also moves the mouse.
     std::unordered_map<int64_t, int> fingers_;
