@@ -1,5 +1,6 @@
 #include "game/mine/MineSettings.h"
 
+#include <cmath>
 #include <string>
 
 #include "game/mine/StoneMineGenerator.h"
@@ -25,8 +26,11 @@ MineSettings MineSettings::Read(const AssetReader::Field& parent, std::string_vi
         const AssetReader::Field list = mine["variants"];
         const size_t count = list.size();
         if (count == 0) list.Fail("must list at least one block variant");
+        if (count > kMaxVariants)
+            list.Fail("lists " + std::to_string(count) + " block variants, more than the " +
+                      std::to_string(kMaxVariants) + " a mine may have");
         settings.variants.clear();
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count && count <= kMaxVariants; ++i) {
             const AssetReader::Field entry = list.At(i);
             StoneBlockVariant variant;
             variant.name = entry["name"].String();
@@ -45,6 +49,16 @@ MineSettings MineSettings::Read(const AssetReader::Field& parent, std::string_vi
                 std::to_string(StoneMineGenerator::kMaxBlocks) + " a level can hold");
     }
     return settings;
+}
+
+double MineSettings::OuterReach() const {
+    if (generatedLayerCount < 1) return 0;
+    const double size = stoneSize;
+    const double outerRing = static_cast<double>(initialRadiusDistance) +
+                             static_cast<double>(generatedLayerCount - 1) * (size + rowSpacing);
+    // A block is a cube centred on its ring, so its outer corners stand half a block further out
+    // and half a block to each side.
+    return std::hypot(outerRing + 0.5 * size, 0.5 * size);
 }
 
 std::optional<AssetError> MineSettings::Load(const std::filesystem::path& file, MineSettings& settings) {

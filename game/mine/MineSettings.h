@@ -2,6 +2,7 @@
 // read from a designer's data file, so a level can carry its own mine without code.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,6 +33,15 @@ struct MineSettings {
     int fracturePiecesPerSide = 2;    // the worn block's model is this many cubes a side. [2 to 5]
     float faceShading = 0.04f;        // per-face shading of a block, as a fraction. [0 to 1]
     std::vector<StoneBlockVariant> variants = {StoneBlockVariant{}};
+
+    // Each variant becomes a block template and a material of its own, so a mine lists only a
+    // handful; a file listing more is refused.
+    static constexpr size_t kMaxVariants = 64;
+
+    // How far from the mine's centre its stone reaches, in world units: the outer corners of the
+    // outermost ring's blocks. Everything closer, the ground enclosed by the innermost ring
+    // included, belongs to the mine.
+    double OuterReach() const;
 
     // Reads the object `key` of `parent` (the "mine" of the level file's root, or of a level
     // template); missing optional fields keep their defaults. Problems are recorded in the

@@ -1,9 +1,48 @@
 #include "game/scenes/LevelSettings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
 namespace game {
 
 namespace {
 constexpr float kFar = 10000;
+
+// Distance on the ground from the mine's centre to `point`.
+double GroundDistance(const engine::Vector3& point) {
+    return std::hypot(static_cast<double>(point.x), static_cast<double>(point.z));
+}
+
+std::string Number(double value) {
+    std::ostringstream text;
+    text << std::setprecision(4) << value;
+    return text.str();
+}
+
+// Refuses the layouts in which something that must start outside the mine lies in it.
+void CheckLayout(const LevelSettings& s, const AssetReader::Field& root) {
+    const double reach = s.mine.OuterReach() + LevelSettings::kMineClearance;
+    const std::string mine = "within " + Number(LevelSettings::kMineClearance) +
+                             " unit of the mine, whose stone reaches " + Number(s.mine.OuterReach()) +
+                             " units from the centre (" + std::to_string(s.mine.generatedLayerCount) +
+                             " layers from radius " + Number(s.mine.initialRadiusDistance) + ")";
+    if (GroundDistance(s.crowdSpawn) - LevelSettings::kCrowdSpawnRadius < reach)
+        root["crowd"]["spawn"].Fail("puts the machines' spawn area (" +
+                                    Number(LevelSettings::kCrowdSpawnRadius) + " units around it) " + mine);
+    // The pad is a square along the world axes: its point nearest the centre.
+    const double half = 0.5 * static_cast<double>(s.sellingAreaSize);
+    const auto nearest = [half](float centre) {
+        return std::max(0.0, std::fabs(static_cast<double>(centre)) - half);
+    };
+    if (std::hypot(nearest(s.sellingAreaPosition.x), nearest(s.sellingAreaPosition.z)) < reach)
+        root["sellingArea"]["position"].Fail("puts the selling pad (" + Number(s.sellingAreaSize) +
+                                             " units a side) " + mine);
+    if (GroundDistance(s.avatarPosition) < reach)
+        root["avatar"]["position"].Fail("puts the avatar's start " + mine);
+}
 }  // namespace
 
 LevelSettings LevelSettings::Read(const AssetReader::Field& root) {
@@ -39,6 +78,7 @@ LevelSettings LevelSettings::Read(const AssetReader::Field& root) {
 
     s.inventoryCapacity = root["inventory"]["capacity"].IntOr(s.inventoryCapacity, 1, 1000000);
     s.startingMoney = root["money"]["start"].IntOr(s.startingMoney, 0, 1000000000);
+    CheckLayout(s, root);
     return s;
 }
 

@@ -41,8 +41,17 @@ struct LevelSettings {
     int inventoryCapacity = 20;  // stone. [1 to 1000000]
     int startingMoney = 0;
 
+    // The machines spawn at up to this many world units from crowdSpawn.
+    static constexpr float kCrowdSpawnRadius = 1.5f;
+    // Room kept, in world units, between the mine's stone (centred on the world origin) and what
+    // must start outside it: the crowd's spawn area, the selling pad and the avatar. More than the
+    // widest body, so nothing starts touching stone, walled in or on a pad under the blocks.
+    static constexpr float kMineClearance = 1.0f;
+
     // Reads the level object at the root of a level file. Missing optional fields keep their
-    // defaults; problems are recorded in the reader, naming the field.
+    // defaults; problems are recorded in the reader, naming the field. A layout whose spawn area,
+    // selling pad or avatar start lies within kMineClearance of the mine is refused on that
+    // field (the crowd would start in the stone, or the pad sit under it).
     static LevelSettings Read(const AssetReader::Field& root);
     // Reads `file`. Returns the first problem (naming the file and the field), or nothing when
     // `settings` was filled.
