@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "game/core/CallbackSet.h"
 #include "game/core/FloatScriptableData.h"
+#include "game/core/Layers.h"
 
 namespace engine {
 class Collider;
@@ -21,8 +22,9 @@ namespace game {
 
 class BaseHub : public engine::Component {
   public:
-    // The drilling machines' physics layer: only colliders on it count as machines.
-    static constexpr int kMinionLayer = 9;
+    // The drilling machines' physics layer (the game's table): only colliders on it count as
+    // machines.
+    static constexpr int kMinionLayer = layers::kMinion.number;
 
     // A machine collider came in: minionInside + 1, then CheckSelling().
     void OnTriggerEnter(engine::Collider& other) override;

@@ -158,21 +158,19 @@ engine::Routine MinionCrowdMovementManager::WaitForGroundTap() {
     }
 }
 
-bool MinionCrowdMovementManager::GroundTap(Vector3& point) {
+bool MinionCrowdMovementManager::GroundTap(Vector3& point) const {
     if (!engine::Input::GetMouseButtonUp(0)) return false;
     // A release that ends a camera pan is not an order.
     const CameraController* pan = CameraController::Instance();
     if (pan != nullptr && pan->hasMoveDuringClick) return false;
     engine::Ray ray;
     if (!PointerRay(engine::Camera::main(), ray)) return false;
-    const int ground = engine::LayerMask::NameToLayer(kGroundLayerName);
-    if (ground < 0) {
-        engine::Log::Warning("[WARNING] No layer is named \"Ground\"; the crowd cannot be sent");
+    if (groundLayerMask.value() == 0) {
+        engine::Log::Warning("[WARNING] The crowd has no ground layer to send it to");
         return false;
     }
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, engine::Physics::kInfinity,
-                                  engine::LayerMask::MaskOf(ground)))
+    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, engine::Physics::kInfinity, groundLayerMask))
         return false;
     point = hit.point;
     return true;

@@ -9,10 +9,12 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/WeakRef.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/Ray.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Prefab.h"
 #include "game/core/FloatScriptableData.h"
+#include "game/core/Layers.h"
 #include "game/core/Singleton.h"
 #include "game/machines/MinionUnit.h"
 
@@ -31,8 +33,6 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
     // Seconds of scaled time after a selection before a release may send the crowd, so the
     // release that selected it is never also taken as the order.
     static constexpr float kSecondTapDelay = 0.05f;
-    // The layer the ground tap's ray looks for.
-    static constexpr const char* kGroundLayerName = "Ground";
 
     // Follows the machine count while enabled.
     void OnEnable() override;
@@ -77,6 +77,8 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
     engine::WeakRef<engine::Transform> spawningPoint;        // this object when unset
     engine::Vector2 spawnRadiusRange{0, 0};                  // (min, max) world units from it
     std::shared_ptr<const engine::Prefab> minionPrefab;
+    // What the ground tap's ray looks for: the ground's layer of the game's table.
+    engine::LayerMask groundLayerMask = layers::kGround.mask();
 
     // State.
     CrowdSelectionEnumeration CurrentCrowdState = CrowdSelectionEnumeration::NONE;
@@ -88,7 +90,7 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
   private:
     engine::Routine WaitForGroundTap();
     // True when this frame's release hit the ground; `point` is where.
-    static bool GroundTap(engine::Vector3& point);
+    bool GroundTap(engine::Vector3& point) const;
 
     engine::RoutineHandle groundTapWait_;
     bool started_ = false;

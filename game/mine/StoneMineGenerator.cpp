@@ -14,6 +14,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "game/core/Layers.h"
 #include "game/mine/FractureKit.h"
 #include "game/mine/StoneBlock.h"
 #include "game/mine/StoneMineManager.h"
@@ -23,9 +24,6 @@ namespace game {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
-
-// The first user layer, as mainstream engines keep 0 to 7 for their own.
-constexpr int kFirstUserLayer = 8;
 
 double RingRadius(float initialRadiusDistance, int ring, float stoneSize, float rowSpacing) {
     return static_cast<double>(initialRadiusDistance) +
@@ -60,16 +58,8 @@ size_t VariantOf(int ring, int place, size_t variants) {
 }  // namespace
 
 int StoneMineGenerator::StoneBlockLayer() {
-    const int named = engine::LayerMask::NameToLayer(kStoneBlockLayerName);
-    if (named >= 0) return named;
-    for (int layer = kFirstUserLayer; layer < engine::LayerMask::kLayerCount; ++layer) {
-        if (engine::LayerMask::LayerToName(layer).empty()) {
-            engine::LayerMask::SetLayerName(layer, std::string(kStoneBlockLayerName));
-            return layer;
-        }
-    }
-    engine::Log::Error("[ERROR] No free physics layer is left for the stone blocks");
-    return -1;
+    engine::LayerMask::SetLayerName(layers::kStoneBlock.number, std::string(layers::kStoneBlock.name));
+    return layers::kStoneBlock.number;
 }
 
 int StoneMineGenerator::BlocksInRing(float radius, float stoneSize) {
@@ -201,7 +191,6 @@ StoneMineManager* StoneMineGenerator::BuildMine(const MineSettings& settings, en
         return nullptr;
     }
     const int layer = StoneBlockLayer();
-    if (layer < 0) return nullptr;
 
     engine::Engine::BuildScope scope;
     engine::GameObject* mine = engine::GameObject::Create("StoneMine", parent);

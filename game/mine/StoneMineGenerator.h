@@ -10,7 +10,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -26,16 +25,14 @@ class StoneMineGenerator {
   public:
     StoneMineGenerator() = delete;
 
-    // Blocks stand on their own physics layer, so a block's front ray sees blocks only (not the
-    // machines standing in front of it).
-    static constexpr std::string_view kStoneBlockLayerName = "StoneBlock";
     // The navigation mesh carves at most 65535 obstacles, with a quarter to spare.
     static constexpr int kMaxBlocks = 50000;
     // A block's mining point stands this far in front of its front face, on the ground.
     static constexpr float kMiningPointClearance = 0.5f;
 
-    // The "StoneBlock" layer, naming the first unnamed layer from 8 up the first time; -1 (with
-    // an error) when all are taken.
+    // The blocks' own physics layer from the game's layer table (so a block's front ray sees
+    // blocks only, not the machines standing in front of it), named after the table, so a mine
+    // built outside the level's scene is on a named layer too.
     static int StoneBlockLayer();
 
     // Blocks of one ring: floor(2 pi radius / stoneSize), at least 1; 0 for a size that is not

@@ -33,6 +33,7 @@
 #include "engine/ui/Text.h"
 #include "game/avatar/PlayerController.h"
 #include "game/camera/CameraController.h"
+#include "game/core/Layers.h"
 #include "game/core/ObjectPoolRef.h"
 #include "game/core/ObjectPoolRefSetter.h"
 #include "game/core/PoolReference.h"
@@ -176,8 +177,8 @@ void WorldText(engine::Transform* parent, const char* text, float size) {
 }
 
 void NameLayers() {
-    engine::LayerMask::SetLayerName(LevelScene::kGroundLayer, "Ground");
-    engine::LayerMask::SetLayerName(LevelScene::kMachineLayer, "Minion");
+    for (const GameLayer& layer : layers::kAll)
+        engine::LayerMask::SetLayerName(layer.number, std::string(layer.name));
 }
 
 void BuildLight() {
@@ -193,14 +194,14 @@ void BuildLight() {
 
 void BuildGround(const LevelSettings& s) {
     GameObject* ground = GameObject::Create("Ground");
-    ground->setLayer(LevelScene::kGroundLayer);
+    ground->setLayer(layers::kGround.number);
     auto* collider = ground->AddComponent<engine::BoxCollider>();
     // A slab whose top face is the walkable plane y = 0.
     collider->setSize({s.groundSize, 1, s.groundSize});
     collider->setCenter({0, -0.5f, 0});
     AddRenderer(*ground, engine::MeshFactory::Plane(s.groundSize, s.groundSize), s.groundColor);
     auto* surface = ground->AddComponent<engine::NavMeshSurface>();
-    surface->setLayerMask(engine::LayerMask::MaskOf(LevelScene::kGroundLayer));
+    surface->setLayerMask(layers::kGround.mask());
 }
 
 void BuildCamera(const LevelSettings& s) {
@@ -268,7 +269,7 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelAssets& assets)
     auto digging = assets.diggingSpeed;
     auto speed = assets.machineSpeed;
     return engine::Prefab::Make("Minion", [=](GameObject& root) {
-        root.setLayer(LevelScene::kMachineLayer);
+        root.setLayer(layers::kMinion.number);
         auto* agent = root.AddComponent<engine::NavMeshAgent>();
         agent->setRadius(0.55f);
         agent->setAcceleration(40);
@@ -350,7 +351,7 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelAssets& assets)
         unit->diggingSpeedValue = digging;
         unit->machineSpeedValue = speed;
         unit->stoneBlockCheckMask = engine::LayerMask::MaskOf(blockLayer);
-        unit->minionLayerMask = engine::LayerMask::MaskOf(LevelScene::kMachineLayer);
+        unit->minionLayerMask = layers::kMinion.mask();
     });
 }
 
@@ -365,7 +366,7 @@ void BuildCrowd(const LevelSettings& s, const LevelAssets& assets) {
     crowd->spawningPoint = spawn->transform();
     // Close enough to the spawn point that no machine starts on the selling pad (a restart would
     // sell the stone at once) nor inside the mine's outer ring.
-    crowd->spawnRadiusRange = {0.5f, LevelSettings::kCrowdSpawnRadius};
+    crowd->spawnRadiusRange = {0.5f, 1.5f};
     crowd->minionPrefab = MachineTemplate(assets);
 
     GameObject* marker = GameObject::Create("WorkTarget");

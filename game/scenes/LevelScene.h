@@ -21,9 +21,6 @@ class LevelScene {
 
     // The level's scene name (the first environment of the catalogue).
     static constexpr std::string_view kSceneName = "Mine_GrassCliff";
-    // Physics layers of the level.
-    static constexpr int kGroundLayer = 6;
-    static constexpr int kMachineLayer = 9;
 
     // Registers the level scene, built from `settings` each time it loads.
     static void Register(engine::SceneManager& scenes, std::shared_ptr<const LevelSettings> settings);

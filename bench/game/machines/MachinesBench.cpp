@@ -27,6 +27,7 @@
 #include "game/core/DataTables.h"
 #include "game/core/FloatScriptableData.h"
 #include "game/core/IntScriptableData.h"
+#include "game/core/Layers.h"
 #include "game/core/PoolReference.h"
 #include "game/economy/Inventory.h"
 #include "game/feedback/SimpleFeedback.h"
@@ -43,8 +44,8 @@ namespace {
 
 using engine::Vector3;
 
-constexpr int kGroundLayer = 6;
-constexpr int kMachineLayer = 9;
+constexpr int kGroundLayer = game::layers::kGround.number;
+constexpr int kMachineLayer = game::layers::kMinion.number;
 constexpr float kFrame = 1.0f / 60.0f;
 
 const std::filesystem::path& DataFolder() {
@@ -108,8 +109,8 @@ std::unique_ptr<Level> BuildLevel(int machines, float radius, int rings) {
     // Every run digs a whole mine: none of an earlier run's wear.
     engine::PlayerPrefs::DeleteAll();
     engine::Random::InitState(3);
-    engine::LayerMask::SetLayerName(kGroundLayer, "Ground");
-    engine::LayerMask::SetLayerName(kMachineLayer, "Minion");
+    for (const game::GameLayer& layer : game::layers::kAll)
+        engine::LayerMask::SetLayerName(layer.number, std::string(layer.name));
     level->digging = game::CreateAsset<game::FloatScriptableData>("DiggingSpeed");
     level->digging->SetValue(100);
     level->speed = game::CreateAsset<game::FloatScriptableData>("MachineSpeed");

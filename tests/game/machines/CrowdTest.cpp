@@ -260,9 +260,25 @@ TEST_F(CrowdTest, ReleasingAfterDraggingTheCameraKeepsTheCrowdSelectedAndUnsent)
 
 TEST_F(CrowdTest, WithoutAGroundLayerNothingIsSentAndTheCrowdStaysSelected) {
     Select();
-    engine::LayerMask::SetLayerName(kGroundLayer, "");
+    crowd->groundLayerMask = 0;
     engine::LogCapture log;
     TapWorld({-6, 0, 10});
     EXPECT_EQ(crowd->CurrentCrowdState, Selection::SELECTED);
     EXPECT_TRUE(log.Contains("[WARNING]"));
+}
+
+TEST_F(CrowdTest, TheGroundIsFoundByItsLayerWhateverTheLayersAreCalled) {
+    EXPECT_EQ(crowd->groundLayerMask.value(), engine::LayerMask::MaskOf(kGroundLayer));
+    // Only the number counts: a renamed or unnamed ground layer is still the ground.
+    const float targetX[] = {-6, -4};
+    const char* names[] = {"Floor", ""};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(names[i]);
+        engine::LayerMask::SetLayerName(kGroundLayer, names[i]);
+        Select();
+        TapWorld({targetX[i], 0, 10});
+        EXPECT_EQ(crowd->CurrentCrowdState, Selection::NONE);
+        EXPECT_NEAR(crowd->GetWorkingCenterPosition().x, targetX[i], 0.05f);
+        Step(4);
+    }
 }

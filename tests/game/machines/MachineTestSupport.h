@@ -34,6 +34,7 @@
 #include "game/core/DataTables.h"
 #include "game/core/FloatScriptableData.h"
 #include "game/core/IntScriptableData.h"
+#include "game/core/Layers.h"
 #include "game/core/PoolReference.h"
 #include "game/economy/Inventory.h"
 #include "game/feedback/SimpleFeedback.h"
@@ -56,8 +57,8 @@ namespace machine_test {
 using engine::Vector2;
 using engine::Vector3;
 
-inline constexpr int kGroundLayer = 6;
-inline constexpr int kMachineLayer = 9;
+inline constexpr int kGroundLayer = game::layers::kGround.number;
+inline constexpr int kMachineLayer = game::layers::kMinion.number;
 inline constexpr float kCameraHeight = 40;
 
 class MachineTest : public testing_support::EngineTest {
@@ -65,8 +66,8 @@ class MachineTest : public testing_support::EngineTest {
     MachineTest() {
         game::ResetDataTablesForTests();
         engine::LayerMask::ResetLayerNames();
-        engine::LayerMask::SetLayerName(kGroundLayer, "Ground");
-        engine::LayerMask::SetLayerName(kMachineLayer, "Minion");
+        for (const game::GameLayer& layer : game::layers::kAll)
+            engine::LayerMask::SetLayerName(layer.number, std::string(layer.name));
         engine::Random::InitState(11);
         digging = game::CreateAsset<game::FloatScriptableData>("DiggingSpeed");
         digging->SetValue(100);

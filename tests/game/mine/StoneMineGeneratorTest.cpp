@@ -16,6 +16,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/Layers.h"
 #include "tests/game/mine/MineTestSupport.h"
 
 using namespace game;
@@ -126,8 +127,8 @@ TEST_F(MineGenerator, BlocksStandOnTheirRingsFacingOutwardWithTheMiningPointInFr
 
 TEST_F(MineGenerator, BlocksCarryTheirBoxOnTheirOwnLayerAndCarveTheNavigationMesh) {
     StoneMineManager* mine = Build(Tiny(2));
-    const int layer = engine::LayerMask::NameToLayer(StoneMineGenerator::kStoneBlockLayerName);
-    ASSERT_GE(layer, 0);
+    const int layer = engine::LayerMask::NameToLayer(game::layers::kStoneBlock.name);
+    ASSERT_EQ(layer, game::layers::kStoneBlock.number);
     BakeGround();
     Step();
     for (const auto& ref : mine->stoneBlocks()) {
@@ -240,15 +241,15 @@ TEST_F(MineGenerator, GenerateRefusesAMineWithoutTemplatesOrAlreadyGenerated) {
     EXPECT_EQ(StoneMineGenerator::Generate(*single), StoneMineGenerator::BlocksInRing(1, 1));
 }
 
-TEST_F(MineGenerator, TheStoneBlockLayerIsNamedOnceAndReused) {
+TEST_F(MineGenerator, TheStoneBlockLayerIsTheGameTablesAndIsNamedAfterIt) {
     const int layer = StoneMineGenerator::StoneBlockLayer();
-    EXPECT_GE(layer, 8);
-    EXPECT_EQ(engine::LayerMask::LayerToName(layer), StoneMineGenerator::kStoneBlockLayerName);
+    EXPECT_EQ(layer, game::layers::kStoneBlock.number);
+    EXPECT_EQ(engine::LayerMask::LayerToName(layer), game::layers::kStoneBlock.name);
     EXPECT_EQ(StoneMineGenerator::StoneBlockLayer(), layer);
-    // A scene that already named other layers keeps them.
+    // A scene that named the other layers keeps their names, and the blocks keep their layer.
     engine::LayerMask::ResetLayerNames();
-    engine::LayerMask::SetLayerName(8, "Ground");
-    const int next = StoneMineGenerator::StoneBlockLayer();
-    EXPECT_NE(next, 8);
-    EXPECT_EQ(engine::LayerMask::LayerToName(8), "Ground");
+    engine::LayerMask::SetLayerName(game::layers::kGround.number, std::string(game::layers::kGround.name));
+    EXPECT_EQ(StoneMineGenerator::StoneBlockLayer(), layer);
+    EXPECT_EQ(engine::LayerMask::LayerToName(layer), game::layers::kStoneBlock.name);
+    EXPECT_EQ(engine::LayerMask::LayerToName(game::layers::kGround.number), game::layers::kGround.name);
 }
