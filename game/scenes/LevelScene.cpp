@@ -366,7 +366,7 @@ void BuildCrowd(const LevelSettings& s, const LevelAssets& assets) {
     crowd->spawningPoint = spawn->transform();
     // Close enough to the spawn point that no machine starts on the selling pad (a restart would
     // sell the stone at once) nor inside the mine's outer ring.
-    crowd->spawnRadiusRange = {0.5f, 1.5f};
+    crowd->spawnRadiusRange = {0.5f, LevelSettings::kCrowdSpawnRadius};
     crowd->minionPrefab = MachineTemplate(assets);
 
     GameObject* marker = GameObject::Create("WorkTarget");
