@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <initializer_list>
 
 namespace game {
 
@@ -12,6 +13,20 @@ std::string FloatText(float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
+}
+
+// Appends into one string: GCC 12 at -O3 reports a false -Wrestrict on `"(" + std::string&&`,
+// which inserts at the front of the temporary.
+std::string TupleText(std::initializer_list<float> parts) {
+    std::string text = "(";
+    const char* separator = "";
+    for (const float part : parts) {
+        text += separator;
+        text += FloatText(part);
+        separator = ", ";
+    }
+    text += ')';
+    return text;
 }
 }  // namespace
 
@@ -28,11 +43,11 @@ std::optional<std::string> ValueText(bool value) {
 }
 
 std::optional<std::string> ValueText(const engine::Vector2& value) {
-    return "(" + FloatText(value.x) + ", " + FloatText(value.y) + ")";
+    return TupleText({value.x, value.y});
 }
 
 std::optional<std::string> ValueText(const engine::Vector3& value) {
-    return "(" + FloatText(value.x) + ", " + FloatText(value.y) + ", " + FloatText(value.z) + ")";
+    return TupleText({value.x, value.y, value.z});
 }
 
 }  // namespace game
