@@ -1,7 +1,9 @@
 #include "engine/core/Application.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -20,6 +22,7 @@ struct AppState {
     bool paused = false;
     bool quitRequested = false;
     std::string lastURL;
+    std::vector<Application::EngineHook> engineHooks;
 };
 
 AppState& S() {
@@ -89,6 +92,22 @@ void Application::OpenURL(const std::string& url) {
 
 const std::string& Application::lastOpenedURL() {
     return S().lastURL;
+}
+
+void Application::AddEngineHook(EngineHook hook) {
+    auto& hooks = S().engineHooks;
+    if (hook != nullptr && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
+
+void Application::RemoveEngineHook(EngineHook hook) {
+    std::erase(S().engineHooks, hook);
+}
+
+void Application::RunEngineHooks(EngineEvent event) {
+    // By index: a hook may add another, which then runs in the same pass.
+    const auto& hooks = S().engineHooks;
+    for (std::size_t i = 0; i < hooks.size(); ++i)
+        hooks[i](event);
 }
 
 void Application::StateWriter::SetFocused(bool focused) {

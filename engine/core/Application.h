@@ -17,8 +17,7 @@ class Application {
 
     static const std::string& version();
 
-    // Frames per second the window keeps to when the display's vsync does not pace it; -1 (what
-    // any value of 0 or less is stored as) means the default, 60. Headless runs are never paced.
+    // Frames per second the window loop aims for; -1 means as fast as the display allows.
     static int targetFrameRate();
     static void setTargetFrameRate(int fps);
 
@@ -33,6 +32,20 @@ class Application {
     static void OpenURL(const std::string& url);
     // The last link passed on; for tests and for the platform layer.
     static const std::string& lastOpenedURL();
+
+    // What the engine tells the modules below it that hooked into its frame, so that it needs to
+    // know none of them (the preference store commits through these).
+    enum class EngineEvent {
+        FrameEnd,  // the end of every frame, after destruction and scene loads
+        Save,      // pause, focus loss and quit: write now what must not be lost
+        Shutdown,  // the engine goes away; the next one may run on another data folder
+    };
+    using EngineHook = void (*)(EngineEvent event);
+    // Hooks run in the order added; adding one that is already there changes nothing.
+    static void AddEngineHook(EngineHook hook);
+    static void RemoveEngineHook(EngineHook hook);
+    // Called by the engine.
+    static void RunEngineHooks(EngineEvent event);
 
     // Called by the engine when the platform reports a change.
     struct StateWriter;

@@ -10,6 +10,8 @@ namespace engine {
 
 namespace {
 
+void OnEngineEvent(Application::EngineEvent event);
+
 PrefsStore& Store() {
     // The store's destructor commits and may still report a failure, so the log's state has to
     // outlive it: statics die in reverse order of construction, and this touches the log first.
@@ -17,9 +19,27 @@ PrefsStore& Store() {
     static PrefsStore& store = []() -> PrefsStore& {
         Log::RemoveSink(0);
         static PrefsStore instance;
+        // The engine's frame commits the store without knowing it: from the first use on, the
+        // store takes its own part in every frame.
+        Application::AddEngineHook(&OnEngineEvent);
         return instance;
     }();
     return store;
+}
+
+void OnEngineEvent(Application::EngineEvent event) {
+    switch (event) {
+        case Application::EngineEvent::FrameEnd:
+            PlayerPrefs::CommitFrame();
+            break;
+        case Application::EngineEvent::Save:
+            PlayerPrefs::Save();
+            break;
+        // The next engine may run on another data folder: it opens its own store.
+        case Application::EngineEvent::Shutdown:
+            PlayerPrefs::Close();
+            break;
+    }
 }
 
 PrefsStore& OpenStore() {

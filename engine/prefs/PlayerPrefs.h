@@ -10,10 +10,13 @@ namespace engine {
 
 // Used from the main thread only. Any call that reads or writes a value opens
 // Application::persistentDataPath() / "prefs.sqlite3" first when no store is open. Reading a key
-// that holds another kind gives the default, as GetInt on a float key does in other engines.
-// Changes reach the file at the engine's end-of-frame CommitFrame, or at once with Save; killing
-// the process loses at most the changes of the frame in progress. See PrefsStore for the file
-// layout and what happens to a damaged or unwritable file.
+// that holds another kind gives the default, as GetInt on a float key does in other engines, with
+// a "[WARNING]" naming the key. From its first use the store hooks itself into the engine (see
+// Application::AddEngineHook): changes reach the file at the end of every frame, at once on
+// pause, focus loss, quit and Save, and the store closes with the engine; killing the process
+// loses at most the changes of the frame in progress. See PrefsStore for the file layout and what
+// happens to a damaged or unwritable file, and DataFolderLock for keeping a second copy of the
+// game out of the folder.
 class PlayerPrefs {
   public:
     PlayerPrefs() = delete;
@@ -35,8 +38,8 @@ class PlayerPrefs {
     static void Open(std::filesystem::path file);
     // Commits, then closes. The next value call opens the default file again.
     static void Close();
-    // Called by the engine at the end of every frame: writes the frame's changes in one
-    // transaction. Costs next to nothing when nothing changed, and never opens a store.
+    // Run at the end of every frame: writes the frame's changes in one transaction. Costs next to
+    // nothing when nothing changed, and never opens a store.
     static void CommitFrame();
 
     static bool isOpen();

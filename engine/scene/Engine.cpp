@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -35,8 +34,7 @@ Engine::~Engine() {
     }
     routines_.StopEverything();
     systems_.clear();
-    // The next engine may run on another data folder: it opens its own store.
-    PlayerPrefs::Close();
+    Application::RunEngineHooks(Application::EngineEvent::Shutdown);
     current = nullptr;
 }
 
@@ -206,12 +204,12 @@ void Engine::Step(float unscaledDeltaSeconds) {
     RunSystems(FramePhase::Render);
     routines_.ResumeEndOfFrame();
 
-    // 5. Destruction, scene loads, storage.
+    // 5. Destruction, scene loads, then the steps other modules hooked onto the frame's end.
     ProcessDestroyQueue();
     scenes_->ProcessPending();
     ProcessDestroyQueue();
     CompactCallLists();
-    PlayerPrefs::CommitFrame();
+    Application::RunEngineHooks(Application::EngineEvent::FrameEnd);
     inFrame_ = false;
 }
 
@@ -342,18 +340,18 @@ void Engine::Notify(const std::function<void(Component&)>& call) {
 void Engine::SendApplicationPause(bool paused) {
     Application::StateWriter::SetPaused(paused);
     Notify([paused](Component& c) { c.OnApplicationPause(paused); });
-    if (paused) PlayerPrefs::Save();
+    if (paused) Application::RunEngineHooks(Application::EngineEvent::Save);
 }
 
 void Engine::SendApplicationFocus(bool focused) {
     Application::StateWriter::SetFocused(focused);
     Notify([focused](Component& c) { c.OnApplicationFocus(focused); });
-    if (!focused) PlayerPrefs::Save();
+    if (!focused) Application::RunEngineHooks(Application::EngineEvent::Save);
 }
 
 void Engine::SendApplicationQuit() {
     Notify([](Component& c) { c.OnApplicationQuit(); });
-    PlayerPrefs::Save();
+    Application::RunEngineHooks(Application::EngineEvent::Save);
 }
 
 }  // namespace engine

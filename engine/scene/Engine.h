@@ -11,7 +11,8 @@
 //      systems' navigation phase; their tween phase; late updates.
 //   4. The systems' render phase, then routines waiting for the end of the frame.
 //   5. Objects destroyed during the frame are removed; scene loads asked for during the frame run;
-//      the preference store commits the frame's changes.
+//      the engine hooks of the modules below run (Application::EngineEvent::FrameEnd: the
+//      preference store commits the frame's changes there).
 #pragma once
 
 #include <memory>
@@ -43,8 +44,8 @@ class Engine {
   public:
     // Becomes the current engine; there is one at a time. Resets the clock.
     Engine();
-    // Destroys every scene's objects (with their disable and destroy calls), then commits and
-    // closes the preference store.
+    // Destroys every scene's objects (with their disable and destroy calls), then runs the engine
+    // hooks' Shutdown (the preference store commits and closes).
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -58,7 +59,7 @@ class Engine {
     bool inFrame() const { return inFrame_; }
 
     // Platform notifications, passed to every awoken component of the active objects. Pause, focus
-    // loss and quit also commit the preference store.
+    // loss and quit then run the engine hooks' Save (the preference store commits at once).
     void SendApplicationPause(bool paused);
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Time.h"
+#include "engine/core/WeakRef.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
 #include "tests/support/EngineTest.h"
 
 using namespace engine;
@@ -46,4 +54,69 @@ TEST_F(PreferenceCommits, PauseFocusLossAndQuitCommitAtOnce) {
     }
     engine_.SendApplicationPause(false);
     engine_.SendApplicationFocus(true);
+}
+
+namespace {
+// What an engine hook heard, and whether the object destroyed during the frame was gone by then.
+std::vector<std::string> heard;
+WeakRef<GameObject> doomed;
+
+void Listen(Application::EngineEvent event) {
+    switch (event) {
+        case Application::EngineEvent::FrameEnd:
+            heard.push_back(doomed ? "frame end, object still there" : "frame end");
+            break;
+        case Application::EngineEvent::Save:
+            heard.push_back("save");
+            break;
+        case Application::EngineEvent::Shutdown:
+            heard.push_back("shutdown");
+            break;
+    }
+}
+}  // namespace
+
+TEST(EngineHooks, AModuleHookedOntoTheEngineHearsEachFrameEndEachSaveAndTheShutdown) {
+    heard.clear();
+    Time::UseManualClock();
+    Application::AddEngineHook(&Listen);
+    Application::AddEngineHook(&Listen);
+    {
+        Engine engine;
+        GameObject* object = GameObject::Create("doomed");
+        doomed = WeakRef<GameObject>(object);
+        Destroy(object);
+        engine.Step(1.0f / 60.0f);
+        engine.Step(1.0f / 60.0f);
+        engine.SendApplicationPause(true);
+        engine.SendApplicationPause(false);
+        engine.SendApplicationFocus(false);
+        engine.SendApplicationFocus(true);
+        engine.SendApplicationQuit();
+        EXPECT_EQ(heard, (std::vector<std::string>{"frame end", "frame end", "save", "save", "save"}))
+            << "once each, though added twice; objects destroyed in the frame are gone first";
+    }
+    EXPECT_EQ(heard.back(), "shutdown");
+    Application::RemoveEngineHook(&Listen);
+    heard.clear();
+    {
+        Engine engine;
+        engine.Step(1.0f / 60.0f);
+    }
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST(EngineHooks, TheStoreCommitsAndClosesWithTheEngine) {
+    testing_support::TempFolder folder;
+    Time::UseManualClock();
+    Application::SetPersistentDataPath(folder.path());
+    const auto file = folder.path() / "prefs.sqlite3";
+    {
+        Engine engine;
+        engine.Step(1.0f / 60.0f);
+        PlayerPrefs::SetInt("Money", 9);
+        EXPECT_TRUE(PlayerPrefs::isOpen());
+    }
+    EXPECT_FALSE(PlayerPrefs::isOpen()) << "the next engine may run on another data folder";
+    EXPECT_EQ(StoredInt(file, "Money"), 9);
 }
