@@ -17,7 +17,8 @@ class Application {
 
     static const std::string& version();
 
-    // Frames per second the window loop aims for; -1 means as fast as the display allows.
+    // Frames per second the window keeps to when the display's vsync does not pace it; -1 (what
+    // any value of 0 or less is stored as) means the default, 60. Headless runs are never paced.
     static int targetFrameRate();
     static void setTargetFrameRate(int fps);
 
