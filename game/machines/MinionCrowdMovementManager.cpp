@@ -15,6 +15,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "game/camera/CameraController.h"
+#include "game/input/InterfacePress.h"
 #include "game/machines/MinionNotifications.h"
 #include "game/machines/OutlineSetter.h"
 #include "game/machines/WorkTargetDisplay.h"
@@ -160,9 +161,11 @@ engine::Routine MinionCrowdMovementManager::WaitForGroundTap() {
 
 bool MinionCrowdMovementManager::GroundTap(Vector3& point) const {
     if (!engine::Input::GetMouseButtonUp(0)) return false;
-    // A release that ends a camera pan is not an order.
+    // A release that ends a camera pan is not an order, nor one that ends a press the interface
+    // took: a tap on a button, a drag of the joystick (which never pans).
     const CameraController* pan = CameraController::Instance();
     if (pan != nullptr && pan->hasMoveDuringClick) return false;
+    if (InterfacePress::OwnsPrimaryPress()) return false;
     engine::Ray ray;
     if (!PointerRay(engine::Camera::main(), ray)) return false;
     if (groundLayerMask.value() == 0) {
@@ -170,7 +173,8 @@ bool MinionCrowdMovementManager::GroundTap(Vector3& point) const {
         return false;
     }
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, engine::Physics::kInfinity, groundLayerMask))
+    if (!engine::Physics::Raycast(ray.origin, ray.direction, hit, engine::Physics::kInfinity,
+                                  groundLayerMask))
         return false;
     point = hit.point;
     return true;

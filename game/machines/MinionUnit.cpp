@@ -22,6 +22,7 @@
 #include "game/economy/Inventory.h"
 #include "game/economy/InventoryCanvasFullAnimation.h"
 #include "game/feedback/SimpleFeedback.h"
+#include "game/input/InterfacePress.h"
 #include "game/machines/DrillMinionAnimation.h"
 #include "game/machines/FullWarningSign.h"
 #include "game/machines/MiningMovementHandler.h"
@@ -99,6 +100,9 @@ void MinionUnit::Update() {
 void MinionUnit::TestTap() {
     // Only the frame of a release costs anything, and only for a scene that names the layers.
     if (!engine::Input::GetMouseButtonUp(0) || minionLayerMask.value() == 0) return;
+    // The release of a press the interface took selects nothing: the joystick's area covers the
+    // machines' part of the screen, and a drag there steers the avatar.
+    if (InterfacePress::OwnsPrimaryPress()) return;
     if (!mainCam) mainCam = engine::Camera::main();
     engine::Ray ray;
     if (!MinionCrowdMovementManager::PointerRay(mainCam.get(), ray)) return;

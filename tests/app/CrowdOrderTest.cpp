@@ -1,0 +1,127 @@
+// The shipped level from a fresh start, played through input: how the crowd takes its orders
+// next to the joystick that covers the lower part of the screen.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Object.h"
+#include "game/assets/AssetReader.h"
+#include "game/core/DataTables.h"
+#include "game/input/TwoAxisGestureDetection.h"
+#include "game/machines/MinionCrowdMovementManager.h"
+#include "game/machines/MinionUnit.h"
+#include "game/mine/StoneBlock.h"
+#include "game/mine/StoneMineManager.h"
+#include "game/scenes/LevelScene.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+using Crowd = game::MinionCrowdMovementManager;
+using Selection = Crowd::CrowdSelectionEnumeration;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The level scene loaded from the shipped level file into a fresh data folder, with the random
+// source seeded first, so the crowd spawns the same way every run of a seed.
+class LevelFromAFreshStart : public testing_support::EngineTest {
+  protected:
+    void Load(uint32_t seed) {
+        game::ResetDataTablesForTests();
+        engine::Random::InitState(seed);
+        settings_ = std::make_shared<game::LevelSettings>();
+        const auto error = game::LevelSettings::Load(game::AssetPaths::Resolve("level.json"), *settings_);
+        ASSERT_FALSE(error.has_value()) << error->ToString();
+        game::LevelScene::Register(engine_.scenes(), settings_);
+        engine_.scenes().LoadScene(game::LevelScene::kSceneName);
+        Step(30);
+        ASSERT_NE(Crowd::Instance(), nullptr);
+        ASSERT_EQ(Crowd::Instance()->minionUnits().size(), static_cast<size_t>(settings_->machineCount));
+    }
+    ~LevelFromAFreshStart() override { game::ResetDataTablesForTests(); }
+
+    static Crowd& crowd() { return *Crowd::Instance(); }
+    static Vector2 ScreenPointOf(Vector3 world) {
+        const Vector3 screen = engine::Camera::main()->WorldToScreenPoint(world);
+        return {screen.x, screen.y};
+    }
+    static Vector3 Body(const game::MinionUnit& unit) {
+        return unit.transform()->position() + Vector3{0, 0.5f, 0};
+    }
+    // A press and its release in the next frame, without moving.
+    void Tap(Vector2 screen, int settleFrames = 6) {
+        engine::Input::Feed::Click(screen);
+        Step(settleFrames);
+    }
+    // A press at `from`, a slide to `to` over `frames` frames, and the release there.
+    void Drag(Vector2 from, Vector2 to, int frames) {
+        engine::Input::Feed::MouseMove(from);
+        engine::Input::Feed::MouseButton(0, true);
+        Step();
+        for (int i = 1; i <= frames; ++i) {
+            engine::Input::Feed::MouseMove(from + (to - from) * (static_cast<float>(i) / frames));
+            Step();
+            strongestStick_ = std::max(strongestStick_, glm::length(Stick().joystick));
+        }
+        engine::Input::Feed::MouseButton(0, false);
+        Step();
+    }
+    static game::JoystickInput Stick() {
+        return engine::FindObjectOfType<game::TwoAxisGestureDetection>()->CurrentRecord();
+    }
+
+    std::shared_ptr<game::LevelSettings> settings_;
+    float strongestStick_ = 0;
+};
+
+class JoystickAndTaps : public LevelFromAFreshStart {
+  protected:
+    JoystickAndTaps() { Load(5489); }
+};
+
+}  // namespace
+
+TEST_F(JoystickAndTaps, ADragOfTheJoystickNeitherSelectsNorSendsTheCrowdWhileAStillTapDoes) {
+    game::MinionUnit& machine = *crowd().minionUnits().front();
+    const Vector2 onMachine = ScreenPointOf(Body(machine));
+    // A stretch of bare ground left of the crowd, still within the joystick's part of the screen.
+    const Vector3 ground = settings_->crowdSpawn + Vector3{-4, 0, -1};
+    const Vector2 onGround = ScreenPointOf(ground);
+    const Vector2 thumbTravel{120, 0};
+
+    Drag(onMachine + thumbTravel, onMachine, 6);
+    ASSERT_GT(strongestStick_, 0.9f) << "the drag steered the avatar with the joystick";
+    EXPECT_EQ(crowd().CurrentCrowdState, Selection::NONE) << "a drag that ends on a machine selects nothing";
+    Step(6);
+    Tap(onMachine);
+    ASSERT_EQ(crowd().CurrentCrowdState, Selection::SELECTED)
+        << "a still tap on the machine selects the crowd";
+
+    strongestStick_ = 0;
+    Drag(onGround + thumbTravel, onGround, 6);
+    ASSERT_GT(strongestStick_, 0.9f);
+    Step(6);
+    EXPECT_EQ(crowd().CurrentCrowdState, Selection::SELECTED) << "a drag that ends on the ground is no order";
+    for (const auto& unit : crowd().minionUnits()) {
+        EXPECT_EQ(unit->_minionState, game::MinionUnit::MinionStateEnumeration::IDLE) << unit->name();
+        EXPECT_EQ(unit->targetWorkPosition, Vector3(0, 0, 0)) << unit->name() << " was sent nowhere";
+    }
+
+    Tap(onGround);
+    ASSERT_EQ(crowd().CurrentCrowdState, Selection::NONE) << "a still tap on the ground sends the crowd";
+    const Vector3 centre = crowd().GetWorkingCenterPosition();
+    EXPECT_NEAR(centre.x, ground.x, 0.05f);
+    EXPECT_NEAR(centre.z, ground.z, 0.05f);
+    for (const auto& unit : crowd().minionUnits())
+        EXPECT_EQ(unit->targetWorkPosition, centre) << unit->name();
+}
