@@ -485,16 +485,22 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason) {
         }
         ++skipped;
     };
+    // Read before the text of a column: reading a BLOB as text converts it, and SQLite's type of
+    // a converted column is undefined (in practice TEXT, which let a blob key or kind pass).
+    int keyType = SQLITE_NULL;
+    int kindType = SQLITE_NULL;
     const auto skip = [&](std::string_view key, std::string_view why) {
         warn(key, why, "ignored");
         // A tombstone: the key reads as missing, and the next commit removes the row.
-        if (sqlite3_column_type(row, 0) == SQLITE_TEXT) MarkDirty(LoadedSlot(key));
+        if (keyType == SQLITE_TEXT) MarkDirty(LoadedSlot(key));
     };
 
     int rc;
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
+        keyType = sqlite3_column_type(row, 0);
+        kindType = sqlite3_column_type(row, 1);
         const std::string_view key = ColumnText(row, 0);
-        if (sqlite3_column_type(row, 0) != SQLITE_TEXT) {
+        if (keyType != SQLITE_TEXT) {
             skip(key, "the key is not text");
             continue;
         }
@@ -502,10 +508,10 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason) {
         int kind = 0;
         while (kind < 3 && kindName != kKindNames[kind])
             ++kind;
-        if (sqlite3_column_type(row, 1) != SQLITE_TEXT || kind == 3) {
+        if (kindType != SQLITE_TEXT || kind == 3) {
             // Perhaps written by a later version, perhaps by hand: either way it may be the
             // player's, so it stays in the file untouched, and only this key reads as missing.
-            const std::string why = sqlite3_column_type(row, 1) == SQLITE_NULL
+            const std::string why = kindType == SQLITE_NULL
                                         ? std::string("it has no kind")
                                         : "the unknown kind '" + std::string(kindName) + "'";
             warn(key, why, "ignored and left in the file");

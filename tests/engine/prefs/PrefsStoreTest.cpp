@@ -703,6 +703,7 @@ TEST(PrefsStoreDamage, ARowOfUnknownKindIsSkippedAndTheRestKept) {
         {"no kind", "NULL"},
         {"a number for a kind", "3"},
         {"an empty kind", "''"},
+        {"a kind's name as a blob", "x'696e74'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
