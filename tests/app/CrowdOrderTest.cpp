@@ -1,5 +1,6 @@
 // The shipped level from a fresh start, played through input: how the crowd takes its orders
-// next to the joystick that covers the lower part of the screen.
+// next to the joystick that covers the lower part of the screen, and how the whole crowd gets to
+// work on the first send.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -89,6 +90,11 @@ class JoystickAndTaps : public LevelFromAFreshStart {
     JoystickAndTaps() { Load(5489); }
 };
 
+class FirstSend : public LevelFromAFreshStart, public testing::WithParamInterface<uint32_t> {
+  protected:
+    FirstSend() { Load(GetParam()); }
+};
+
 }  // namespace
 
 TEST_F(JoystickAndTaps, ADragOfTheJoystickNeitherSelectsNorSendsTheCrowdWhileAStillTapDoes) {
@@ -125,3 +131,50 @@ TEST_F(JoystickAndTaps, ADragOfTheJoystickNeitherSelectsNorSendsTheCrowdWhileASt
     for (const auto& unit : crowd().minionUnits())
         EXPECT_EQ(unit->targetWorkPosition, centre) << unit->name();
 }
+
+// Sent at the front of the mine right after the start, every machine has claimed a block and
+// landed hits on it within five seconds of game time.
+TEST_P(FirstSend, EveryMachineIsDrillingWithinFiveSecondsOfTheFirstSend) {
+    Tap(ScreenPointOf(Body(*crowd().minionUnits().front())));
+    ASSERT_EQ(crowd().CurrentCrowdState, Selection::SELECTED);
+    const game::StoneBlock* front =
+        game::StoneMineManager::Instance()->GetNearestBlockStoneToMine(settings_->crowdSpawn, 1000);
+    ASSERT_NE(front, nullptr);
+    const Vector3 target = front->miningPoint->position();
+    Tap(ScreenPointOf(target), 0);
+
+    // Each machine's current claim and the block's life when it was claimed: a hit of that
+    // machine is a drop below it while the claim holds.
+    struct Claim {
+        const game::StoneBlock* block = nullptr;
+        float lifeAtClaim = 0;
+        bool hitLanded = false;
+    };
+    std::map<const game::MinionUnit*, Claim> claims;
+    for (float t = 0; t < 5.0f; t += kFrame) {
+        Step();
+        std::set<const game::StoneBlock*> held;
+        for (const auto& ref : crowd().minionUnits()) {
+            const game::MinionUnit* unit = ref.get();
+            Claim& claim = claims[unit];
+            const game::StoneBlock* block = unit->stoneBlockTarget.get();
+            if (block == nullptr) continue;
+            ASSERT_TRUE(held.insert(block).second) << "a block claimed by two machines";
+            if (block != claim.block) claim = {block, block->BlockLife(), false};
+            if (unit->isDrilling() && block->BlockLife() < claim.lifeAtClaim) claim.hitLanded = true;
+        }
+    }
+    ASSERT_EQ(crowd().CurrentCrowdState, Selection::NONE) << "the crowd was sent";
+    for (const auto& ref : crowd().minionUnits()) {
+        const game::MinionUnit* unit = ref.get();
+        const Vector3 at = unit->transform()->position();
+        std::ostringstream where;
+        where << unit->name() << " at (" << at.x << ", " << at.z << "), "
+              << engine::math::Distance(at, target) << " from the point sent to, state "
+              << static_cast<int>(unit->_minionState) << ", walking at "
+              << glm::length(unit->agent->velocity());
+        EXPECT_TRUE(claims[unit].hitLanded) << where.str();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FirstSend, testing::Values(5489u, 2u, 4u, 7u, 10u, 13u));
