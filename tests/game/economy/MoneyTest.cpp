@@ -251,7 +251,9 @@ TEST_P(BalanceLimit, HoldsAtTheLimitItReaches) {
     EXPECT_EQ(StoredBalance(), std::to_string(c.expected));
     EXPECT_EQ(moneyData->VisualValue(), static_cast<float>(c.expected));
     // Listeners hear what was paid, not what the balance could still take.
-    if (c.way == LimitCase::Way::Gain) EXPECT_EQ(added, std::vector<float>{static_cast<float>(c.amount)});
+    if (c.way == LimitCase::Way::Gain) {
+        EXPECT_EQ(added, std::vector<float>{static_cast<float>(c.amount)});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
