@@ -2,7 +2,10 @@
 
 #include "app/Autoplay.h"
 
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -25,6 +28,34 @@
 namespace app {
 
 namespace {
+// The signal that asked the game to quit, 0 while none did. The handler only sets it: the frame
+// loops see it between frames.
+volatile std::sig_atomic_t quitSignal = 0;
+
+extern "C" void OnQuitSignal(int signal) {
+    quitSignal = signal;
+}
+
+// A session that ends (SIGTERM), Ctrl+C (SIGINT) or a closed terminal (SIGHUP) ends the game as a
+// quit does: the frame in progress finishes, the store commits and folds its log into the file,
+// and a self-playing run prints its summary. A second signal of the kind acts as it always does,
+// should the first not get the game out.
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+// Checked between frames. The engine clears quit requests when it starts, so a signal is turned
+// into one each time.
+bool QuitAsked() {
+    if (quitSignal != 0) engine::Application::Quit();
+    return engine::Application::quitRequested();
+}
+
 // Frames of a headless run when none are asked for: ten seconds of game time.
 constexpr int64_t kDefaultHeadlessFrames = 600;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -50,7 +81,7 @@ int RunHeadless(const Options& options, std::shared_ptr<const game::LevelSetting
     engine::Engine engine;
     StartLevel(engine, std::move(settings));
     const int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
-    for (int64_t i = 0; i < frames && !engine::Application::quitRequested(); ++i)
+    for (int64_t i = 0; i < frames && !QuitAsked(); ++i)
         engine.Step(kFrameSeconds);
     engine.SendApplicationQuit();
     std::printf("ran %lld frames headless\n", static_cast<long long>(engine::Time::frameCount()));
@@ -64,7 +95,7 @@ int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelSetting
     Autoplay bot(*settings);
     const auto wallStart = std::chrono::steady_clock::now();
     const double seconds = *options.autoplaySeconds;
-    while (engine::Time::time() < seconds && !engine::Application::quitRequested()) {
+    while (engine::Time::time() < seconds && !QuitAsked()) {
         bot.BeforeFrame();
         engine.Step(kFrameSeconds);
         bot.AfterFrame();
@@ -105,7 +136,7 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSetting
     // minimised or hidden none are drawn and the game stays paused.
     engine::FrameLoop loop(window);
     int64_t frame = 0;
-    while (!engine::Application::quitRequested() && (!options.frames || frame < *options.frames)) {
+    while (!QuitAsked() && (!options.frames || frame < *options.frames)) {
         const std::optional<float> dt = loop.BeginFrame();
         if (!dt) continue;
         engine.Step(*dt);
@@ -122,6 +153,7 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSetting
 }  // namespace
 
 int RunGame(const Options& options) {
+    InstallQuitSignals();
     auto settings = LoadLevel();
     if (!settings) return 2;
     if (options.autoplaySeconds) return RunAutoplay(options, std::move(settings));

@@ -1,14 +1,17 @@
 // Quarry Swarm: starts the engine with the game's scenes and runs the frame loop, in a window
 // where there is a display, headless otherwise.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
 #include "app/GameRun.h"
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Window.h"
+#include "engine/prefs/DataFolderLock.h"
 
 int main(int argc, char** argv) {
     // Whoever starts the process chooses argv[0] too: it is echoed only in its printable form.
@@ -32,6 +35,25 @@ int main(int argc, char** argv) {
     if (const std::string error = app::CheckDisplay(options, engine::Window::HasDisplay); !error.empty())
         return refuse(error);
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+
+    // Two copies on one data folder would each write their own progress over the other's: the
+    // second one leaves before anything opens the store. The hold lasts until the process ends.
+    engine::DataFolderLock dataFolderLock;
+    const std::filesystem::path& dataFolder = engine::Application::persistentDataPath();
+    switch (dataFolderLock.Acquire(dataFolder)) {
+        case engine::DataFolderLock::Result::Held:
+        case engine::DataFolderLock::Result::ReadOnly:
+            break;
+        case engine::DataFolderLock::Result::InUse:
+            std::fprintf(stderr, "%s: the data folder %s is in use by another running copy of the game\n",
+                         program.c_str(), app::Printable(dataFolder.string()).c_str());
+            return 2;
+        case engine::DataFolderLock::Result::Failed:
+            engine::Log::Warning("[WARNING] The data folder is not locked (" + dataFolderLock.error() +
+                                 "): another copy of the game could write it at the same time.");
+            break;
+    }
+
     if (options.seed) engine::Random::InitState(*options.seed);
     return app::RunGame(options);
 }
