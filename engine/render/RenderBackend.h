@@ -109,8 +109,10 @@ struct OutlinePart {
     Matrix4x4 model{1.0f};
 };
 
-// An object's silhouette grown by `width` pixels and drawn in `color` around it, softened over a
-// further `blur` pixels.
+// An object's silhouette grown by `width` pixels of the drawable and drawn in `color` around it,
+// softened over a further `blur` pixels. Only the part of the ring that stands in front of the
+// scene already drawn shows, as if the ring were a collar at the object's own depth: an object in
+// front hides it, the ground behind does not.
 struct OutlineDraw {
     std::span<const OutlinePart> parts;
     Color color;

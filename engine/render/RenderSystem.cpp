@@ -73,6 +73,9 @@ InstanceData MakeInstance(const MeshRenderer& r) {
     return d;
 }
 
+// Past this an outline would cover the screen; a width from bad data stops here.
+constexpr float kMaxOutlinePixels = 256;
+
 template <class T>
 void AddUnique(std::vector<T*>& list, T* item) {
     if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
@@ -405,8 +408,12 @@ void RenderSystem::DrawCamera(const Camera& camera) {
             }
         }
         if (outlineParts_.empty()) continue;
-        backend_->DrawOutline({outlineParts_, outline->OutlineColor, outline->OutlineWidth,
-                               std::max(0.0f, outline->BlurWidth)});
+        const float scale = outline->PixelScale(Screen::height());
+        const float width = std::min(outline->OutlineWidth * scale, kMaxOutlinePixels);
+        // Written this way round, a blur that is not a number draws no blur.
+        const float blur =
+            outline->BlurWidth > 0 ? std::min(outline->BlurWidth * scale, kMaxOutlinePixels) : 0;
+        backend_->DrawOutline({outlineParts_, outline->OutlineColor, width, blur});
     }
 
     if (!worldQuads_.empty()) backend_->DrawWorldQuads(worldQuads_);

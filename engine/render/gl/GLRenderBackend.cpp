@@ -17,6 +17,7 @@
 #include "engine/render/LineGeometry.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/OutlineGeometry.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GLShaderSources.h"
@@ -30,13 +31,13 @@ constexpr GLuint kPosition = 0;
 constexpr GLuint kNormal = 1;
 constexpr GLuint kColor = 2;
 constexpr GLuint kUV = 3;
-constexpr GLuint kSmoothNormal = 4;
+constexpr GLuint kOutlineGrow = 4;
 constexpr GLuint kInstanceFirst = 5;
 constexpr GLuint kInstanceLast = 11;
 // GPU copies not drawn for this many frames are released; checked every kSweepEvery frames.
 constexpr uint64_t kKeepFrames = 300;
 constexpr uint64_t kSweepEvery = 60;
-// A mesh vertex on the GPU: position, normal, colour, texture coordinates, smoothed normal.
+// A mesh vertex on the GPU: position, normal, colour, texture coordinates, outline growth.
 constexpr int kMeshFloats = 3 + 3 + 4 + 2 + 3;
 
 const void* ByteOffset(size_t bytes) {
@@ -125,6 +126,9 @@ class Program {
     void Set(const char* name, const Matrix4x4& m) {
         glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(m));
     }
+    void Set(const char* name, const glm::mat3& m) {
+        glUniformMatrix3fv(Uniform(name), 1, GL_FALSE, glm::value_ptr(m));
+    }
     void Set(const char* name, Vector4 v) { glUniform4f(Uniform(name), v.x, v.y, v.z, v.w); }
     void Set(const char* name, Color c) { glUniform4f(Uniform(name), c.r, c.g, c.b, c.a); }
     void Set(const char* name, Vector3 v) { glUniform3f(Uniform(name), v.x, v.y, v.z); }
@@ -158,34 +162,6 @@ struct GpuTexture {
     uint64_t version = 0;
     uint64_t lastUsed = 0;
 };
-
-// Per-vertex normals averaged over every vertex at the same place, so an outline pushed out along
-// them stays closed at the corners of flat-shaded meshes, whose faces do not share vertices.
-std::vector<Vector3> SmoothNormals(const std::vector<Vector3>& positions,
-                                   const std::vector<Vector3>& normals) {
-    struct Key {
-        int64_t x, y, z;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return static_cast<size_t>(k.x * 73856093) ^ static_cast<size_t>(k.y * 19349663) ^
-                   static_cast<size_t>(k.z * 83492791);
-        }
-    };
-    auto keyOf = [](Vector3 p) {
-        return Key{std::llround(p.x * 1e4), std::llround(p.y * 1e4), std::llround(p.z * 1e4)};
-    };
-    std::unordered_map<Key, Vector3, KeyHash> sum;
-    for (size_t i = 0; i < positions.size(); ++i)
-        sum[keyOf(positions[i])] += normals[i];
-    std::vector<Vector3> out(positions.size());
-    for (size_t i = 0; i < positions.size(); ++i) {
-        const Vector3 n = math::Normalized(sum[keyOf(positions[i])]);
-        out[i] = n == Vector3(0) ? normals[i] : n;
-    }
-    return out;
-}
 
 void SetBlend(RenderMode mode) {
     switch (mode) {
@@ -265,6 +241,8 @@ struct GLRenderBackend::State {
     Matrix4x4 viewProjection{1.0f};
     bool inCamera = false;
     int errorsReported = 0;
+    // The last stencil value an outline took this frame.
+    int outlineStencil = 0;
 
     std::vector<ColorVertex> ribbon;
     std::vector<StreamVertex> stream;
@@ -392,7 +370,7 @@ struct GLRenderBackend::State {
         if (normals.size() != n) normals.assign(n, math::kUp);
         const bool hasColors = m.colors().size() == n;
         const bool hasUV = m.uv().size() == n;
-        const std::vector<Vector3> smooth = SmoothNormals(positions, normals);
+        const std::vector<Vector3> grow = OutlineGeometry::GrowDirections(positions, normals);
         meshScratch.resize(n * kMeshFloats);
         for (size_t i = 0; i < n; ++i) {
             float* v = &meshScratch[i * kMeshFloats];
@@ -410,9 +388,9 @@ struct GLRenderBackend::State {
                                                c.a,
                                                t.x,
                                                t.y,
-                                               smooth[i].x,
-                                               smooth[i].y,
-                                               smooth[i].z};
+                                               grow[i].x,
+                                               grow[i].y,
+                                               grow[i].z};
             std::copy(std::begin(values), std::end(values), v);
         }
         glBindVertexArray(g.vao);
@@ -425,7 +403,7 @@ struct GLRenderBackend::State {
             GLint size;
             size_t offset;
         } attributes[] = {
-            {kPosition, 3, 0}, {kNormal, 3, 3}, {kColor, 4, 6}, {kUV, 2, 10}, {kSmoothNormal, 3, 12}};
+            {kPosition, 3, 0}, {kNormal, 3, 3}, {kColor, 4, 6}, {kUV, 2, 10}, {kOutlineGrow, 3, 12}};
         for (const auto& a : attributes) {
             glEnableVertexAttribArray(a.location);
             glVertexAttribPointer(a.location, a.size, GL_FLOAT, GL_FALSE, stride,
@@ -589,6 +567,7 @@ void GLRenderBackend::BeginFrame(const FrameInfo& frame) {
     }
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    s.outlineStencil = 0;
 }
 
 void GLRenderBackend::BeginCamera(const CameraState& camera) {
@@ -630,7 +609,14 @@ void GLRenderBackend::BeginCamera(const CameraState& camera) {
     s.particle.Set("u_up", camera.up);
     s.outline.Use();
     s.outline.Set("u_viewProjection", s.viewProjection);
-    s.outline.Set("u_viewportSize", Vector2(std::max<GLsizei>(w, 1), std::max<GLsizei>(h, 1)));
+    const float viewportHeight = static_cast<float>(std::max<GLsizei>(h, 1));
+    // The projection's vertical scale turns clip w into the world's height across the viewport.
+    const float verticalScale = std::abs(camera.projection[1][1]);
+    s.outline.Set("u_pixelSpan", verticalScale > 0 ? 2.0f / (verticalScale * viewportHeight) : 0.0f);
+    s.outline.Set("u_cameraPosition", camera.position);
+    s.outline.Set("u_cameraForward", camera.forward);
+    // A perspective projection has no constant term in w; an orthographic one has w = 1.
+    s.outline.Set("u_orthographic", camera.projection[3][3] > 0.5f ? 1.0f : 0.0f);
 }
 
 void GLRenderBackend::DrawMeshInstances(const MeshBatch& batch) {
@@ -776,22 +762,37 @@ void GLRenderBackend::DrawLine(const LineDraw& line) {
 
 void GLRenderBackend::DrawOutline(const OutlineDraw& outline) {
     State& s = *state_;
-    if (!s.inCamera || outline.parts.empty() || outline.color.a <= 0 || outline.width <= 0) return;
-    // Mark the object's own pixels in the stencil, then draw the grown silhouette everywhere else,
-    // over the whole scene so a selected machine shows through what stands in front of it.
+    if (!s.inCamera || outline.parts.empty() || !(outline.color.a > 0) || !(outline.width > 0)) return;
+    // Each outline owns one stencil value, above every value used before it in the frame: the
+    // object's own pixels and its ring's take it, and a ring draws only where the stencil is still
+    // below it. So the ring never covers its object, each ring pixel blends once however many of
+    // the shell's faces overlap there, a later outline may still draw over an earlier one, and the
+    // stencil is cleared once per 255 outlines rather than once per outline.
+    if (s.outlineStencil >= 0xFF) {
+        glStencilMask(0xFF);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        s.outlineStencil = 0;
+    }
+    const GLint own = ++s.outlineStencil;
     glEnable(GL_STENCIL_TEST);
     glStencilMask(0xFF);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    SetDepth(false, false);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
     SetCulling(false);
     s.outline.Use();
 
     auto drawParts = [&](float width) {
         s.outline.Set("u_width", width);
+        // Enough to clear ground seen at a slant down to about 25 degrees under the ring.
+        s.outline.Set("u_depthBiasPixels", width > 0 ? 2 * width + 2 : 0.0f);
         for (const OutlinePart& part : outline.parts) {
             if (part.mesh == nullptr) continue;
             GpuMesh& mesh = s.UseMesh(*part.mesh);
             s.outline.Set("u_model", part.model);
+            // A part scaled flat has no inverse; its growth then just follows the model.
+            const glm::mat3 linear(part.model);
+            s.outline.Set("u_normalMatrix", std::abs(glm::determinant(linear)) > 1e-12f
+                                                ? glm::transpose(glm::inverse(linear))
+                                                : linear);
             glBindVertexArray(mesh.vao);
             for (const auto& [first, count] : mesh.subMeshes) {
                 if (count == 0) continue;
@@ -802,25 +803,27 @@ void GLRenderBackend::DrawOutline(const OutlineDraw& outline) {
         glBindVertexArray(0);
     };
 
+    // The object's whole silhouette, hidden parts included.
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glStencilFunc(GL_ALWAYS, 1, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilFunc(GL_ALWAYS, own, 0xFF);
     SetBlend(RenderMode::Opaque);
+    SetDepth(false, false);
     drawParts(0);
 
+    // The ring, where it stands in front of what is drawn; the sharp one first, then the fainter,
+    // wider one that stands in for the blur around it.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_GREATER, own, 0xFF);
     SetBlend(RenderMode::Transparent);
+    SetDepth(true, false);
+    s.outline.Set("u_color", outline.color);
+    drawParts(outline.width);
     if (outline.blur > 0) {
-        // A fainter, wider ring under the sharp one stands in for the blur.
         Color soft = outline.color;
         soft.a *= 0.35f;
         s.outline.Set("u_color", soft);
         drawParts(outline.width + outline.blur);
     }
-    s.outline.Set("u_color", outline.color);
-    drawParts(outline.width);
     glDisable(GL_STENCIL_TEST);
 }
 

@@ -10,7 +10,8 @@ std::string GLShaderSources::Compose(bool openGLES, const char* body) {
 }
 
 // Attribute locations are fixed so one vertex array per mesh serves every program: 0 position,
-// 1 normal, 2 colour, 3 texture coordinates, 4 smoothed normal (outlines), 5 to 11 the instance.
+// 1 normal, 2 colour, 3 texture coordinates, 4 the outline's growth (OutlineGeometry), 5 to 11 the
+// instance.
 const char* const GLShaderSources::kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -190,21 +191,49 @@ void main() {
 
 const char* const GLShaderSources::kOutlineVertex = R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 4) in vec3 a_smoothNormal;
+layout(location = 4) in vec3 a_grow;
 
 uniform mat4 u_model;
+// Turns model directions into world directions square to the same faces under any scale.
+uniform mat3 u_normalMatrix;
 uniform mat4 u_viewProjection;
-uniform vec2 u_viewportSize;
 uniform float u_width;
+// World units one pixel spans per unit of clip w (w is the distance along the view for a
+// perspective camera, 1 for an orthographic one).
+uniform float u_pixelSpan;
+// How many pixels' worth of world the ring's depth is pulled toward the camera.
+uniform float u_depthBiasPixels;
+uniform vec3 u_cameraPosition;
+uniform vec3 u_cameraForward;
+uniform float u_orthographic;
 
 void main() {
-    vec4 clip = u_viewProjection * (u_model * vec4(a_position, 1.0));
-    vec3 n = mat3(u_model) * a_smoothNormal;
-    vec2 dir = (u_viewProjection * vec4(n, 0.0)).xy;
-    float len = length(dir);
-    dir = len > 0.000001 ? dir / len : vec2(0.0);
-    // Pixels to clip units: two clip units span the viewport, times w to undo the divide.
-    clip.xy += dir * (2.0 * u_width / u_viewportSize) * clip.w;
+    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 clip = u_viewProjection * world;
+    float pixel = u_pixelSpan * max(clip.w, 0.0);  // world units across one pixel here
+
+    // Grown in the world by as many units as `u_width` pixels span at this depth, the mesh's
+    // silhouette lies that many pixels outside its own all round.
+    float growLength = length(a_grow);
+    vec3 grow = u_normalMatrix * a_grow;
+    float turned = length(grow);
+    grow = turned > 0.000001 ? grow * (growLength / turned) : vec3(0.0);
+    vec4 grown = u_viewProjection * vec4(world.xyz + grow * (u_width * pixel), 1.0);
+
+    // The ring lies flat on the screen at the depth of the edge it grows from, so where it passes
+    // over the ground in front of the object's foot it would sink under it. Its depth is that of
+    // a point a little nearer the camera on the same line of sight: enough to clear the ground
+    // under the ring, far too little to clear another object standing in front.
+    vec3 towardEye = u_orthographic > 0.5 ? -u_cameraForward : u_cameraPosition - world.xyz;
+    float eyeDistance = length(towardEye);
+    float bias = u_depthBiasPixels * pixel;
+    if (u_orthographic < 0.5) bias = min(bias, 0.5 * eyeDistance);
+    vec4 nearer = u_viewProjection * vec4(world.xyz + towardEye / max(eyeDistance, 0.000001) * bias, 1.0);
+
+    if (clip.w > 0.000001 && grown.w > 0.000001 && nearer.w > 0.000001) {
+        clip.xy = grown.xy / grown.w * clip.w;
+        clip.z = clamp(nearer.z / nearer.w, -1.0, 1.0) * clip.w;
+    }
     gl_Position = clip;
 }
 )";

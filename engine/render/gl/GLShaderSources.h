@@ -19,7 +19,8 @@ struct GLShaderSources {
     // Camera-facing particle quads, instanced.
     static const char* const kParticleVertex;
     static const char* const kParticleFragment;
-    // A mesh's silhouette pushed out along its smoothed normals by a width in pixels.
+    // A mesh grown by a width in pixels all round, its depth pulled a little toward the camera so
+    // the ring it makes around the mesh clears the ground it lies over.
     static const char* const kOutlineVertex;
     static const char* const kOutlineFragment;
 

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Screenshot.h"
@@ -231,14 +232,15 @@ TEST_P(WindowRender, OutlinesLinesShadowsParticlesAndInterfaceQuadsDraw) {
     engine_.GetSystem<RenderSystem>().QueueScreenQuad(panel);
 
     const Texture2D image = Frame();
-    // Just above the top of the machine's silhouette: the white outline.
+    // Just above the top of the machine's silhouette: the white outline (its sharp part; the
+    // blur beyond it is a single faint layer).
     float topY = 0;
     for (float x : {-1.0f, 1.0f}) {
         for (float z : {-1.0f, 1.0f})
             topY = std::max(topY, camera->WorldToScreenPoint({x, 2, z}).y);
     }
     const Vector2 centreTop = ScreenOf(*camera, {0, 2, 1});
-    const Color ring = MeanAround(image, {centreTop.x, topY + 2}, 1);
+    const Color ring = MeanAround(image, {centreTop.x, topY + 1.5f}, 1);
     EXPECT_GT(std::min({ring.r, ring.g, ring.b}), 0.85f) << Describe(ring);
     // The blob shadow darkens the grass beside the machine.
     const Color shaded = MeanAround(image, ScreenOf(*camera, {1.9f, 0, 0}), 2);
@@ -350,6 +352,205 @@ TEST_P(WindowRender, StillBatchesStayOnTheGpuAndFreedMeshesAreReleased) {
     EXPECT_EQ(gl->cachedMeshCount(), 2);
     EXPECT_EQ(gl->cachedBatchCount(), 2);
 }
+
+namespace {
+
+// Windows of a chosen size for the selection outline, whose width follows the window's height.
+// The parameter asks for an OpenGL ES 3.0 context instead of OpenGL 3.3 core.
+class OutlineWindow : public testing_support::EngineTest, public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(Window::HasDisplay())
+            << "the window tests need a display; scripts/test runs them under Xvfb";
+        RenderSettings::Reset();
+    }
+    void TearDown() override { window_.Close(); }
+
+    // A portrait window `height` pixels high drawing the test's engine.
+    void Open(int height) {
+        window_.Close();
+        WindowOptions options;
+        options.width = height * 9 / 16;
+        options.height = height;
+        options.resizable = false;
+        options.openGLES = GetParam();
+        options.vsync = false;
+        if (!window_.Open(options)) {
+            if (options.openGLES) GTEST_SKIP() << "this display offers no OpenGL ES 3.0 context";
+            FAIL() << "no OpenGL 3.3 core context";
+        }
+        ASSERT_TRUE(window_.AttachRenderer(engine_.GetSystem<RenderSystem>()));
+        window_.PumpEvents();
+        ASSERT_EQ(Screen::height(), height) << "the display must fit a window this tall";
+    }
+
+    // The game's view of a grass field under a sun, like the level's.
+    Camera* BuildField() {
+        GameObject* cam = GameObject::Create("Main Camera");
+        const Quaternion down = math::Euler(55, 0, 0);
+        cam->transform()->SetPositionAndRotation(-(down * math::kForward) * 22.0f, down);
+        Camera* camera = cam->AddComponent<Camera>();
+        camera->setFieldOfView(50);
+        camera->setBackgroundColor(kSky);
+        GameObject* sun = GameObject::Create("Sun");
+        sun->transform()->setRotation(math::Euler(50, 30, 0));
+        sun->AddComponent<Light>()->setIntensity(0.8f);
+        Box({40, 0.02f, 40}, kGrass, {0, -0.01f, 0});
+        return camera;
+    }
+
+    MeshRenderer* Box(Vector3 size, Color color, Vector3 centre) {
+        GameObject* go = GameObject::Create("Box");
+        go->transform()->setPosition(centre);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->setMesh(MeshFactory::Cube(size));
+        auto material = std::make_shared<Material>();
+        material->setColor(color);
+        r->setSharedMaterial(material);
+        return r;
+    }
+
+    static Outline* Outlined(MeshRenderer* r, float width) {
+        Outline* outline = r->gameObject()->AddComponent<Outline>();
+        outline->OutlineColor = Color::White();
+        outline->OutlineWidth = width;
+        outline->BlurWidth = 0;
+        return outline;
+    }
+
+    Texture2D Frame() {
+        window_.PumpEvents();
+        Step();
+        Texture2D image(1, 1);
+        EXPECT_TRUE(Screenshot::Capture(engine_.GetSystem<RenderSystem>().backend(), image));
+        window_.SwapBuffers();
+        return image;
+    }
+
+    Window window_;
+};
+
+bool IsOutline(Color c) {
+    return std::min({c.r, c.g, c.b}) > 0.9f;
+}
+
+// Walking from `inside` (a pixel of the object) by `step`: past the object, the number of outline
+// pixels in a row before anything else shows.
+int OutlineRun(const Texture2D& image, Vector2 inside, Vector2 step) {
+    Vector2 at = inside;
+    auto onImage = [&] { return at.x >= 0 && at.y >= 0 && at.x < image.width() && at.y < image.height(); };
+    auto pixel = [&] { return image.GetPixel(static_cast<int>(at.x), static_cast<int>(at.y)); };
+    while (onImage() && !IsOutline(pixel()))
+        at += step;
+    int run = 0;
+    for (; onImage() && IsOutline(pixel()); at += step)
+        ++run;
+    return run;
+}
+
+}  // namespace
+
+TEST_P(OutlineWindow, TheOutlineIsSeveralPixelsWideAndGrowsWithTheWindowsHeight) {
+    constexpr float kWidth = 5;  // pixels at 960 high
+    Camera* camera = BuildField();
+    // A machine-sized box standing on the grass: its ring above and beside it lies over the grass
+    // behind it, its ring below over the grass in front of its foot.
+    MeshRenderer* machine = Box({2, 2, 2}, kMachine, {0, 1, 0});
+    Outlined(machine, kWidth);
+
+    struct Side {
+        const char* name;
+        Vector3 inside;  // a point of the box whose pixel is the walk's start
+        Vector2 step;
+    };
+    const Side sides[] = {{"above", {0, 2, 0}, {0, 1}},
+                          {"below", {0, 1, -1}, {0, -1}},
+                          {"left", {-1, 1, -1}, {-1, 0}},
+                          {"right", {1, 1, -1}, {1, 0}}};
+    std::vector<std::vector<int>> runs;  // per window, per side
+    for (const int height : {960, 1920}) {
+        SCOPED_TRACE(height);
+        Open(height);
+        if (IsSkipped() || HasFatalFailure()) return;
+        const Texture2D image = Frame();
+        const float expected = kWidth * static_cast<float>(height) / 960.0f;
+        runs.emplace_back();
+        for (const Side& side : sides) {
+            SCOPED_TRACE(side.name);
+            const Vector3 start = camera->WorldToScreenPoint(side.inside);
+            const int run = OutlineRun(image, {start.x - side.step.x, start.y - side.step.y}, side.step);
+            // Grown all round, a box's sides move the full width; along the edges that face up
+            // and down the screen it grows a little more, its corners leaning toward the camera.
+            EXPECT_GE(run, 0.8f * expected);
+            EXPECT_LE(run, 1.6f * expected + 1);
+            runs.back().push_back(run);
+        }
+        EXPECT_GE(runs.back()[1], runs.back()[0] - 1)
+            << "the grass in front of the foot hides none of the ring";
+    }
+    ASSERT_EQ(runs.size(), 2u);
+    for (size_t i = 0; i < std::size(sides); ++i) {
+        SCOPED_TRACE(sides[i].name);
+        EXPECT_GE(runs[0][i], 3) << "several pixels on a 540 x 960 window";
+        EXPECT_GE(runs[1][i], 1.7f * static_cast<float>(runs[0][i]))
+            << "twice the height, about twice as wide";
+    }
+}
+
+TEST_P(OutlineWindow, WhatStandsInFrontOfAnOutlinedObjectHidesItsOutline) {
+    LogCapture log;
+    Open(960);
+    if (IsSkipped() || HasFatalFailure()) return;
+    Camera* camera = BuildField();
+    const Color kWall = Color::FromHex("#3050E0");
+    // The outlined machine behind, and in front of it a wider wall that hides its lower half.
+    MeshRenderer* behind = Box({2, 2, 2}, kMachine, {0, 1, 3});
+    MeshRenderer* wall = Box({6, 2, 1}, kWall, {0, 1, 0});
+    Outline* outline = Outlined(behind, 5);
+    wall->gameObject()->SetActive(false);
+    const Texture2D unhidden = Frame();
+    wall->gameObject()->SetActive(true);
+    outline->OutlineColor = Color::Clear();
+    const Texture2D plain = Frame();
+    outline->OutlineColor = Color::White();
+    const Texture2D lit = Frame();
+
+    auto isWall = [](Color c) { return c.b > c.r + 0.3f && c.b > c.g + 0.2f; };
+    int ringBehindWall = 0;  // where the ring lies once the wall is gone
+    int ringOverWall = 0;
+    int ringElsewhere = 0;
+    for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+            const Color before = plain.GetPixel(x, y);
+            const bool ring = IsOutline(lit.GetPixel(x, y)) && !IsOutline(before);
+            if (isWall(before)) {
+                ringBehindWall += IsOutline(unhidden.GetPixel(x, y)) ? 1 : 0;
+                ringOverWall += ring ? 1 : 0;
+            } else {
+                ringElsewhere += ring ? 1 : 0;
+            }
+        }
+    }
+    ASSERT_GT(ringBehindWall, 100) << "the wall must stand in front of part of the ring";
+    EXPECT_EQ(ringOverWall, 0) << "the wall hides the outline of the machine behind it";
+    EXPECT_GT(ringElsewhere, 300) << "around its visible part the machine is outlined";
+
+    // Outlined too, the wall's ring runs over the machine behind it, whichever outline is drawn
+    // first.
+    Outlined(wall, 5);
+    const Texture2D both = Frame();
+    const Vector3 wallTop = camera->WorldToScreenPoint({0, 2, 0.5f});
+    const Vector2 overMachine{wallTop.x, wallTop.y + 3};
+    EXPECT_GT(MeanAround(plain, overMachine, 0).r, MeanAround(plain, overMachine, 0).b + 0.3f)
+        << "the machine shows just above the wall";
+    EXPECT_TRUE(IsOutline(MeanAround(both, overMachine, 0))) << Describe(MeanAround(both, overMachine, 0));
+    EXPECT_EQ(log.Count("[ERROR] OpenGL"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, OutlineWindow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "OpenGLES3" : "OpenGL33Core";
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Contexts, WindowRender, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {

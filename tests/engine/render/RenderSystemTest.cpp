@@ -7,6 +7,7 @@
 #include "engine/render/InterfaceOverlay.h"
 #include "engine/render/Light.h"
 #include "engine/render/Outline.h"
+#include "engine/render/Screen.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/engine/render/RenderTestFixture.h"
 
@@ -288,6 +289,38 @@ TEST_F(Batching, OutlinesAreRecordedWhileVisible) {
     outline->setEnabled(false);
     Step();
     EXPECT_TRUE(stats().outlines.empty());
+}
+
+TEST_F(Batching, OutlineWidthsFollowTheScreensHeight) {
+    struct Case {
+        int screenHeight;
+        float referenceHeight;
+        float width, blur;            // as set
+        float drawnWidth, drawnBlur;  // pixels handed to the backend
+    };
+    const std::vector<Case> cases = {
+        {960, 960, 6, 2, 6, 2},            // the reference window
+        {1920, 960, 6, 2, 12, 4},          // a tall phone: twice as wide
+        {480, 960, 6, 2, 3, 1},            // half as tall: half as wide
+        {1920, 0, 6, 2, 6, 2},             // no reference: plain pixels
+        {1920, 960, 6, -1, 12, 0},         // a negative blur is none
+        {960, 960, 1e9f, 1e9f, 256, 256},  // bad data stops at a sane size
+    };
+    GameObject* machine = GameObject::Create("Machine");
+    MakeBlock(cube_, stone_, {0, 0, 0}, machine->transform());
+    Outline* outline = machine->AddComponent<Outline>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenHeight);
+        SCOPED_TRACE(c.width);
+        Screen::StateWriter::SetSize(c.screenHeight * 9 / 16, c.screenHeight);
+        outline->ReferenceHeight = c.referenceHeight;
+        outline->OutlineWidth = c.width;
+        outline->BlurWidth = c.blur;
+        Step();
+        ASSERT_EQ(stats().outlines.size(), 1u);
+        EXPECT_FLOAT_EQ(stats().outlines[0].width, c.drawnWidth);
+        EXPECT_FLOAT_EQ(stats().outlines[0].blur, c.drawnBlur);
+    }
 }
 
 TEST_F(Batching, BlobShadowsSitUnderFlaggedRenderers) {
