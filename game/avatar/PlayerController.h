@@ -1,8 +1,9 @@
 // The avatar's movement controller: it drives the avatar's physics body from the on-screen
-// joystick, relative to the heading of the main camera, and turns the avatar smoothly toward
-// where it goes.
+// joystick, relative to the heading of the main camera, turns the avatar smoothly toward where it
+// goes and keeps it on the playing field.
 #pragma once
 
+#include <limits>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -39,6 +40,12 @@ class PlayerController : public engine::Component {
     // animationVelocityFactor. The avatar has no animator of its own yet; this is what it reads.
     float animatorVelocity() const { return animatorVelocity_; }
 
+    // The acceleration that gives a body with linear `drag` (1/s, > 0) a steady speed of `pace`
+    // (units/s) under physics steps of `step` seconds. The physics damps the velocity by
+    // 1 / (1 + drag * step) each step before adding acceleration * step, so the steady speed is
+    // acceleration * (1 + drag * step) / drag; the ground's friction takes a little off it.
+    static float AccelerationForPace(float pace, float drag, float step);
+
     // Scene data.
     std::shared_ptr<JoystickData> joystickData;
     std::shared_ptr<Vector3ScriptableData> playerPosition;
@@ -52,6 +59,12 @@ class PlayerController : public engine::Component {
     engine::WeakRef<engine::Rigidbody> body;
     // The main camera (found at creation, or later while there is none).
     engine::WeakRef<engine::Camera> mainCam;
+    // The playing field, as corners on the world's x and z (a vector's y is z here): the avatar's
+    // position is held within it and it is not pushed past its edges, so it can always be found
+    // again. Unbounded unless the scene sets it.
+    engine::Vector2 fieldMin{-std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()};
+    engine::Vector2 fieldMax{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
 
     // State.
     engine::Vector3 targetVelocity{0, 0, 0};
@@ -71,6 +84,8 @@ class PlayerController : public engine::Component {
   private:
     // The yaw of the main camera in degrees; 0 without a camera.
     float CameraYaw();
+    // Brings the avatar back onto the field and takes away the velocity that points off it.
+    void KeepInsideField();
 
     float animatorVelocity_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
@@ -237,7 +238,7 @@ void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     // and its shared position follows it. The capsule below gives the body its shape.
     auto* rigidbody = avatar->AddComponent<engine::Rigidbody>();
     rigidbody->setFreezeRotation(true);
-    rigidbody->setDrag(4);
+    rigidbody->setDrag(s.avatarDrag);
     GameObject* body = GameObject::Create("Body", avatar->transform());
     body->transform()->setLocalPosition({0, 1, 0});
     auto* capsule = body->AddComponent<engine::CapsuleCollider>();
@@ -250,7 +251,11 @@ void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     controller->joystickData = assets.joystick;
     controller->playerPosition = assets.playerPosition;
     controller->playerTransform = assets.playerTransform;
-    controller->speed = s.avatarAcceleration;
+    controller->speed = PlayerController::AccelerationForPace(s.avatarWalkSpeed, s.avatarDrag,
+                                                              engine::Time::fixedDeltaTime());
+    // The ground is a square about the origin.
+    controller->fieldMin = {-s.FieldHalfExtent(), -s.FieldHalfExtent()};
+    controller->fieldMax = {s.FieldHalfExtent(), s.FieldHalfExtent()};
 }
 
 // World units per unit of the drill head's push.
@@ -259,7 +264,7 @@ constexpr float kDrillMountScale = 0.2f;
 // A drilling machine: a yellow body with a dark drill in front, its navigation agent, a collider
 // on the machines' layer for taps and the selling area, the drill's parts, the full-inventory
 // sign and the selection outline.
-std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelAssets& assets) {
+std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s, const LevelAssets& assets) {
     const int blockLayer = StoneMineGenerator::StoneBlockLayer();
     auto body = engine::MeshFactory::Cube({0.9f, 0.7f, 1.1f}, 0.08f);
     auto drillMesh = engine::MeshFactory::Cone(0.22f, 0.6f);
@@ -271,9 +276,9 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelAssets& assets)
     return engine::Prefab::Make("Minion", [=](GameObject& root) {
         root.setLayer(layers::kMinion.number);
         auto* agent = root.AddComponent<engine::NavMeshAgent>();
-        agent->setRadius(0.55f);
-        agent->setAcceleration(40);
-        agent->setAngularSpeed(720);
+        agent->setRadius(s.machineAgentRadius);
+        agent->setAcceleration(s.machineAcceleration);
+        agent->setAngularSpeed(s.machineAngularSpeed);
         // Machines press on through one another (the crowd pushes overlapping members apart)
         // instead of steering around: a drilling machine never gives way, so two of them in front
         // of a block left the one behind steering on the spot, short of its goal, for good.
@@ -371,7 +376,7 @@ void BuildCrowd(const LevelSettings& s, const LevelAssets& assets) {
     // Close enough to the spawn point that no machine starts on the selling pad (a restart would
     // sell the stone at once) nor inside the mine's outer ring.
     crowd->spawnRadiusRange = {0.5f, LevelSettings::kCrowdSpawnRadius};
-    crowd->minionPrefab = MachineTemplate(assets);
+    crowd->minionPrefab = MachineTemplate(s, assets);
 
     GameObject* marker = GameObject::Create("WorkTarget");
     marker->transform()->setPosition({0, 0.02f, s.crowdSpawn.z});

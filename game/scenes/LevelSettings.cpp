@@ -64,13 +64,25 @@ LevelSettings LevelSettings::Read(const AssetReader::Field& root) {
 
     const auto avatar = root["avatar"];
     if (avatar.Has("position")) s.avatarPosition = avatar["position"].Vector3();
-    s.avatarAcceleration = avatar["acceleration"].FloatOr(s.avatarAcceleration, 0, kFar);
+    s.avatarWalkSpeed = avatar["walkSpeed"].FloatOr(s.avatarWalkSpeed, 0.1f, 100);
+    s.avatarDrag = avatar["drag"].FloatOr(s.avatarDrag, 0.1f, 20);
+    s.avatarFieldMargin = avatar["fieldMargin"].FloatOr(s.avatarFieldMargin, 0, kFar);
+    if (!(s.FieldHalfExtent() > 0))
+        avatar["fieldMargin"].Fail("leaves no playing field on a ground of " + Number(s.groundSize) +
+                                   " units a side");
+    else if (std::fabs(s.avatarPosition.x) > s.FieldHalfExtent() ||
+             std::fabs(s.avatarPosition.z) > s.FieldHalfExtent())
+        avatar["position"].Fail("lies off the playing field, which reaches " + Number(s.FieldHalfExtent()) +
+                                " units from the centre along x and z");
 
     const auto crowd = root["crowd"];
     s.machineCount = crowd["machineCount"].IntOr(s.machineCount, 1, 500);
     s.machineSpeed = crowd["machineSpeed"].FloatOr(s.machineSpeed, 0.01f, 100);
     s.diggingSpeed = crowd["diggingSpeed"].FloatOr(s.diggingSpeed, 1, 100000);
     if (crowd.Has("spawn")) s.crowdSpawn = crowd["spawn"].Vector3();
+    s.machineAgentRadius = crowd["agentRadius"].FloatOr(s.machineAgentRadius, 0.05f, 5);
+    s.machineAcceleration = crowd["acceleration"].FloatOr(s.machineAcceleration, 0.1f, 1000);
+    s.machineAngularSpeed = crowd["angularSpeed"].FloatOr(s.machineAngularSpeed, 1, 10000);
 
     const auto selling = root["sellingArea"];
     if (selling.Has("position")) s.sellingAreaPosition = selling["position"].Vector3();

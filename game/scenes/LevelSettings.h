@@ -27,13 +27,25 @@ struct LevelSettings {
     float panHeightFactor = 1;  // how much a vertical drag pans, relative to a horizontal one
     float panSquareLimit = 60;  // the target point stays within this many units of the centre
 
-    engine::Vector3 avatarPosition{6, 0, -24};
-    float avatarAcceleration = 100;  // at full joystick deflection, units per second squared
+    engine::Vector3 avatarPosition{6, 0, -24};  // on the playing field
+    // The avatar's walking pace at full joystick deflection, units per second: about twice a
+    // machine's, so a player can follow it. [0.1 to 100]
+    float avatarWalkSpeed = 7;
+    // How quickly the avatar gains and loses its pace: its body's linear drag, 1/s (about
+    // 3 / drag seconds to full pace and to a stop). [0.1 to 20]
+    float avatarDrag = 12;
+    // The avatar's playing field is the ground less this many units along each edge, so it
+    // always stands on the ground, clear of its edge. [0, less than half groundSize]
+    float avatarFieldMargin = 2;
 
     int machineCount = 3;      // machines at the start. [1 to 500]
     float machineSpeed = 3.5;  // walking speed, units per second. [> 0]
     float diggingSpeed = 100;  // percent. [> 0]
     engine::Vector3 crowdSpawn{0, 0, -22};
+    // The machines' navigation agents.
+    float machineAgentRadius = 0.55f;  // kept clear of the others, world units. [0.05 to 5]
+    float machineAcceleration = 40;    // units per second squared. [0.1 to 1000]
+    float machineAngularSpeed = 720;   // turning toward where they go, degrees per second. [1 to 10000]
 
     engine::Vector3 sellingAreaPosition{0, 0, -27};
     float sellingAreaSize = 6;  // edge of the square selling pad. [> 0]
@@ -47,6 +59,9 @@ struct LevelSettings {
     // must start outside it: the crowd's spawn area, the selling pad and the avatar. More than the
     // widest body, so nothing starts touching stone, walled in or on a pad under the blocks.
     static constexpr float kMineClearance = 1.0f;
+
+    // The avatar's playing field reaches this far from the centre along x and along z.
+    float FieldHalfExtent() const { return groundSize / 2 - avatarFieldMargin; }
 
     // Reads the level object at the root of a level file. Missing optional fields keep their
     // defaults; problems are recorded in the reader, naming the field. A layout whose spawn area,

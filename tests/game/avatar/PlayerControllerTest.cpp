@@ -221,3 +221,96 @@ TEST_F(PlayerControllerTest, ACameraEnabledAfterTheAvatarIsStillFollowed) {
     PhysicsFrame();
     ExpectNear(controller->targetVelocity, {100, 0, 0}, 1e-3f, "the late camera's heading");
 }
+
+TEST_F(PlayerControllerTest, AHeldFullStickSettlesAtThePaceTheAccelerationIsWorkedOutFor) {
+    struct Case {
+        float pace;  // units per second
+        float drag;  // 1/s
+    };
+    const std::vector<Case> cases = {{7, 12}, {7, 4}, {3.5f, 10}, {12, 1.5f}};
+    Build();
+    SetStick({0, 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pace " << c.pace << " drag " << c.drag);
+        body->setVelocity({0, 0, 0});
+        body->setDrag(c.drag);
+        controller->speed = PlayerController::AccelerationForPace(c.pace, c.drag, Time::fixedDeltaTime());
+        // Long enough for the slowest case to come within a thousandth of its steady speed.
+        PhysicsFrame(600);
+        EXPECT_NEAR(body->velocity().z, c.pace, c.pace * 1e-3f);
+        // And it covers that much ground: one second of steps.
+        const float from = avatar->transform()->position().z;
+        const int steps = static_cast<int>(std::lround(1 / Time::fixedDeltaTime()));
+        PhysicsFrame(steps);
+        EXPECT_NEAR(avatar->transform()->position().z - from, c.pace * steps * Time::fixedDeltaTime(),
+                    c.pace * 2e-3f);
+    }
+}
+
+TEST_F(PlayerControllerTest, PushingTowardAnEdgeForLongKeepsTheAvatarOnTheField) {
+    // The avatar starts at (2, 0, 3) in a field from (-3, -1) to (5, 4) on x and z.
+    const Vector2 fieldMin{-3, -1};
+    const Vector2 fieldMax{5, 4};
+    struct Case {
+        Vector2 stick;
+        Vector3 expectedEnd;
+    };
+    const std::vector<Case> cases = {
+        {{1, 0}, {5, 0, 3}},
+        {{-1, 0}, {-3, 0, 3}},
+        {{0, 1}, {2, 0, 4}},
+        {{0, -1}, {2, 0, -1}},
+        // A slanted push slides along the edge it meets into the corner.
+        {{0.8f, 0.6f}, {5, 0, 4}},
+        {{-0.6f, -0.8f}, {-3, 0, -1}},
+    };
+    Build();
+    body->setDrag(12);
+    controller->speed = PlayerController::AccelerationForPace(7, 12, Time::fixedDeltaTime());
+    controller->fieldMin = fieldMin;
+    controller->fieldMax = fieldMax;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << "," << c.stick.y);
+        // The stick is read in the frame and pushes from the next physics step on: read it first.
+        SetStick(c.stick);
+        PhysicsFrame();
+        body->setPosition({2, 0, 3});
+        body->setVelocity({0, 0, 0});
+        for (int frame = 0; frame < 300; ++frame) {
+            PhysicsFrame();
+            const Vector3 at = avatar->transform()->position();
+            ASSERT_GE(at.x, fieldMin.x) << "frame " << frame;
+            ASSERT_LE(at.x, fieldMax.x) << "frame " << frame;
+            ASSERT_GE(at.z, fieldMin.y) << "frame " << frame;
+            ASSERT_LE(at.z, fieldMax.y) << "frame " << frame;
+            ExpectNear(position->Value(), at, 1e-5f, "the shared position is the held one");
+        }
+        ExpectNear(avatar->transform()->position(), c.expectedEnd, 1e-3f, "against the edge");
+        // Standing against the edge, not pushing through it and being put back.
+        ExpectNear(body->velocity(), {0, 0, 0}, 1e-3f, "still at the edge");
+    }
+    // Let go: the avatar stays where it stopped, and walks back in when pushed the other way.
+    SetStick({0, 0});
+    PhysicsFrame(30);
+    ExpectNear(avatar->transform()->position(), cases.back().expectedEnd, 1e-3f, "rests at the edge");
+    SetStick({1, 1});
+    PhysicsFrame(10);
+    EXPECT_GT(avatar->transform()->position().x, fieldMin.x + 0.1f);
+    EXPECT_GT(avatar->transform()->position().z, fieldMin.y + 0.1f);
+}
+
+TEST_F(PlayerControllerTest, AnAvatarPlacedOffTheFieldIsBroughtOntoItsEdgeAtTheNextStep) {
+    Build();
+    controller->fieldMin = {-3, -1};
+    controller->fieldMax = {5, 4};
+    // Moving off the field along x and back toward it along z: the outward part of its velocity
+    // goes, the inward part stays.
+    body->setPosition({40, 0, -20});
+    body->setVelocity({9, 0, 2});
+    PhysicsFrame();
+    EXPECT_NEAR(body->velocity().x, 0, 1e-4f);
+    EXPECT_NEAR(body->velocity().z, 2, 1e-4f);
+    ExpectNear(avatar->transform()->position(), {5, 0, -1 + 2 * Time::fixedDeltaTime()}, 1e-3f,
+               "from the nearest corner, one step in");
+    ExpectNear(position->Value(), avatar->transform()->position(), 1e-5f, "shared where it is held");
+}
