@@ -55,5 +55,10 @@ int main(int argc, char** argv) {
     }
 
     if (options.seed) engine::Random::InitState(*options.seed);
-    return app::RunGame(options);
+    const int status = app::RunGame(options);
+    // Flushed here, not by exit: in a sanitizer build the leak checker runs in an exit handler
+    // and, when it reports, ends the process before the C library flushes stdout into a pipe,
+    // which would lose the autoplay summary with the report.
+    std::fflush(stdout);
+    return status;
 }
