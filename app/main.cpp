@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -48,10 +49,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: the data folder %s is in use by another running copy of the game\n",
                          program.c_str(), app::Printable(dataFolder.string()).c_str());
             return 2;
-        case engine::DataFolderLock::Result::Failed:
-            engine::Log::Warning("[WARNING] The data folder is not locked (" + dataFolderLock.error() +
-                                 "): another copy of the game could write it at the same time.");
+        case engine::DataFolderLock::Result::Failed: {
+            // A folder that could not be made has had its error already, and holds nothing to guard.
+            std::error_code ec;
+            if (std::filesystem::is_directory(dataFolder, ec))
+                engine::Log::Warning("[WARNING] The data folder is not locked (" + dataFolderLock.error() +
+                                     "): another copy of the game could write it at the same time.");
             break;
+        }
     }
 
     if (options.seed) engine::Random::InitState(*options.seed);
