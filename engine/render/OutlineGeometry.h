@@ -14,7 +14,7 @@ class OutlineGeometry {
   public:
     // The longest move per unit of growth. Where faces meet at a very sharp angle (a cone's tip)
     // the exact corner lies far out, and the ring would grow a spike there.
-    static constexpr float kMaxGrowth = 4;
+    static constexpr float kMaxGrowth = 2;
 
     // For each vertex, the vector that takes it to where the faces through its place meet once
     // each is pushed out one unit along its normal: the normal itself on a smooth surface, the sum
