@@ -15,6 +15,7 @@
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 #include "game/camera/CameraController.h"
+#include "game/core/FastTweenAnimation.h"
 #include "game/input/InterfacePress.h"
 #include "game/machines/MinionNotifications.h"
 #include "game/machines/OutlineSetter.h"
@@ -137,7 +138,18 @@ void MinionCrowdMovementManager::OnMinionUnitClick(MinionUnit* minionUnitClicked
     CurrentCrowdState = CrowdSelectionEnumeration::SELECTED;
     MinionNotifications::CrowdSelected().Invoke();
     SetOutlinedMinionsState(true);
+    BounceMinions();
     groundTapWait_ = StartCoroutine(WaitForGroundTap());
+}
+
+void MinionCrowdMovementManager::BounceMinions() {
+    for (const auto& unit : _minionUnits) {
+        MinionUnit* machine = unit.get();
+        OutlineSetter* look = machine != nullptr ? machine->outlineSetter.get() : nullptr;
+        engine::Transform* model = look != nullptr ? look->model.get() : nullptr;
+        if (model != nullptr)
+            FastTweenAnimation::BounceAnimation(*model, kSelectionBounceAmplitude, kSelectionBounceSeconds);
+    }
 }
 
 engine::Routine MinionCrowdMovementManager::WaitForGroundTap() {

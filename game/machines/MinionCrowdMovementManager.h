@@ -1,7 +1,7 @@
 // The player's crowd of drilling machines: it spawns them to the count of the machine-count
 // upgrade, keeps their list, and runs the two-tap order: a tap on any machine selects the whole
-// crowd (every machine outlined), the next tap on the ground sends every machine there and makes
-// that point the working centre around which they look for blocks.
+// crowd (every machine outlined, with a short bounce), the next tap on the ground sends every
+// machine there and makes that point the working centre around which they look for blocks.
 #pragma once
 
 #include <memory>
@@ -33,6 +33,9 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
     // Seconds of scaled time after a selection before a release may send the crowd, so the
     // release that selected it is never also taken as the order.
     static constexpr float kSecondTapDelay = 0.05f;
+    // The selection bounce: amplitude of the shared bounce, and its seconds of scaled time.
+    static constexpr float kSelectionBounceAmplitude = 0.2f;
+    static constexpr float kSelectionBounceSeconds = 0.2f;
 
     // Follows the machine count while enabled.
     void OnEnable() override;
@@ -42,8 +45,8 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
     void Start() override;
 
     // A release over `minionUnitClicked` (every machine reports it; only the first report of a
-    // release counts): selects the crowd, outlines every machine and waits for the ground tap.
-    // Ignored while the crowd is already selected.
+    // release counts): selects the crowd, outlines and bounces every machine and waits for the
+    // ground tap. Ignored while the crowd is already selected.
     void OnMinionUnitClick(MinionUnit* minionUnitClicked);
     // SetCrowdDestination(pos) on every machine, in spawn order.
     void SetCrowdDestination(engine::Vector3 pos);
@@ -57,6 +60,9 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
     void SpawnInitialMinion();
     // Outline on (true) or off (false) on every machine.
     void SetOutlinedMinionsState(bool value);
+    // The shared bounce on every machine's model (see OutlineSetter), so the player sees at once
+    // which machines the tap took.
+    void BounceMinions();
     // The first machine spawned, for the onboarding tutorial to point at; null (logged) before any.
     engine::GameObject* TutorialGetFirstMachine() const;
     // A new count (after a purchase): the missing machines are spawned and sent to the working

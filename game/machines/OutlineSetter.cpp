@@ -15,6 +15,7 @@ void OutlineSetter::Awake() {
     effect->OutlineColor = kHiddenColor;
     effect->OutlineWidth = kOutlineWidth;
     effect->BlurWidth = kBlurWidth;
+    effect->ReferenceHeight = kReferenceHeight;
     HideOutline();
 }
 

@@ -287,9 +287,13 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s, co
         collider->setRadius(0.6f);
         collider->setCenter({0, 0.6f, 0});
         root.AddComponent<engine::Outline>();
-        root.AddComponent<OutlineSetter>();
+        auto* look = root.AddComponent<OutlineSetter>();
+        // The machine's look, which the selection bounce squashes and stretches from the ground
+        // up; the machine itself keeps its scale for its collider and its turns.
+        GameObject* model = GameObject::Create("Model", root.transform());
+        look->model = model->transform();
 
-        GameObject* hull = GameObject::Create("Body", root.transform());
+        GameObject* hull = GameObject::Create("Body", model->transform());
         hull->transform()->setLocalPosition({0, 0.4f, 0});
         auto* hullRenderer = hull->AddComponent<engine::MeshRenderer>();
         hullRenderer->setMesh(body);
@@ -298,7 +302,7 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s, co
         // Four wheels, axles across the body, standing out a little at its sides.
         for (const Vector3 at : {Vector3{-0.48f, 0.2f, 0.34f}, Vector3{0.48f, 0.2f, 0.34f},
                                  Vector3{-0.48f, 0.2f, -0.34f}, Vector3{0.48f, 0.2f, -0.34f}}) {
-            GameObject* wheel = GameObject::Create("Wheel", root.transform());
+            GameObject* wheel = GameObject::Create("Wheel", model->transform());
             wheel->transform()->setLocalPosition(at);
             wheel->transform()->setLocalRotation(engine::math::Euler(0, 0, 90));
             auto* wheelRenderer = wheel->AddComponent<engine::MeshRenderer>();
@@ -310,7 +314,7 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s, co
         // a fifth of the world's, so its stroke (up to about 2.5 units as the block wears) is a
         // short jab into the block. The spinning part turns about its own X axis, so it lies
         // with X along the machine's forward; the cone's tip points along that axis.
-        GameObject* mount = GameObject::Create("DrillMount", root.transform());
+        GameObject* mount = GameObject::Create("DrillMount", model->transform());
         mount->transform()->setLocalPosition({0, 0.45f, 0.5f});
         mount->transform()->setLocalScale({kDrillMountScale, kDrillMountScale, kDrillMountScale});
         GameObject* head = GameObject::Create("DrillHead", mount->transform());

@@ -141,12 +141,15 @@ TEST_F(MachinePartsTest, TheOutlineSetterHidesTheOutlineAtCreationAndLightsItWhi
     GameObject* object = GameObject::Create("Machine");
     auto* outline = object->AddComponent<engine::Outline>();
     outline->OutlineColor = engine::Color(1, 0, 0, 1);
-    outline->OutlineWidth = 6;
-    outline->BlurWidth = 3;
+    outline->OutlineWidth = 11;
+    outline->BlurWidth = 7;
+    outline->ReferenceHeight = 0;
     auto* setter = object->AddComponent<game::OutlineSetter>();
     EXPECT_EQ(outline->OutlineColor, engine::Color(0, 0, 0, 0));
-    EXPECT_EQ(outline->OutlineWidth, 1.0f);
-    EXPECT_EQ(outline->BlurWidth, 0.0f);
+    EXPECT_EQ(outline->OutlineWidth, game::OutlineSetter::kOutlineWidth);
+    EXPECT_EQ(outline->BlurWidth, game::OutlineSetter::kBlurWidth);
+    // The widths follow the screen's height, so the selection reads alike on every phone.
+    EXPECT_EQ(outline->ReferenceHeight, game::OutlineSetter::kReferenceHeight);
     EXPECT_FALSE(outline->visible());
     setter->ActiveOutline();
     EXPECT_EQ(outline->OutlineColor, engine::Color(1, 1, 1, 1));
