@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <set>
 
 #include "engine/core/Delegate.h"
@@ -223,7 +224,10 @@ std::string Autoplay::FinalCheck() const {
                std::to_string(t.inventory - startInventory_) + ") plus the stone sold (" +
                std::to_string(t.stoneSold) + ")";
     }
-    if (t.money - startMoney_ != t.stoneSold) {
+    // The balance holds at its type's limit, so a stored balance near it gains less than was sold.
+    const int64_t expectedMoney =
+        std::min<int64_t>(startMoney_ + t.stoneSold, std::numeric_limits<int32_t>::max());
+    if (t.money != expectedMoney) {
         return "money gained (" + std::to_string(t.money - startMoney_) + ") is not the stone sold (" +
                std::to_string(t.stoneSold) + ")";
     }
