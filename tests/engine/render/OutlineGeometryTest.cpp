@@ -53,12 +53,18 @@ TEST_P(GrowDirections, MoveEveryFaceAtAVertexOutByAtLeastOneUnitAndTheNearestByE
         float least = 1e9f;
         for (const Vector3 face : FacesAt(*mesh, i)) {
             const float moved = glm::dot(grow[i], face);
-            if (!capped) EXPECT_GE(moved, 1 - 1e-4f);
+            if (!capped) {
+                EXPECT_GE(moved, 1 - 1e-4f);
+            }
             least = std::min(least, moved);
         }
-        if (!capped) EXPECT_NEAR(least, 1, 1e-4f);
+        if (!capped) {
+            EXPECT_NEAR(least, 1, 1e-4f);
+        }
         for (size_t j = 0; j < v.size(); ++j) {
-            if (glm::length(v[j] - v[i]) < 1e-5f) ASSERT_EQ(grow[j], grow[i]) << "the grown mesh splits open";
+            if (glm::length(v[j] - v[i]) < 1e-5f) {
+                ASSERT_EQ(grow[j], grow[i]) << "the grown mesh splits open";
+            }
         }
     }
 }
