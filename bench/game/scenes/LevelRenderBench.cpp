@@ -1,7 +1,8 @@
 // Frames of the mining level drawn in a real 540 x 960 window while the crowd digs: the median
 // frame time (the engine's step, which draws, plus the buffer swap) and the draw calls per frame,
 // for the default level of about 700 blocks and for a 20,000-block mine, whose draw calls must
-// stay the same since every block shares a batch. Needs a display (Xvfb will do).
+// stay the same since every block shares a batch; and the default level with the crowd selected,
+// every machine outlined. Needs a display (Xvfb will do).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -104,8 +105,8 @@ double Median(std::vector<double> values) {
 }
 
 // state.range(0): ring radius, state.range(1): rings; ten machines either way, so only the mine
-// grows between the cases.
-void BM_LevelRenderFrame(benchmark::State& state) {
+// grows between the cases. `outlined`: the crowd is shown selected, every machine outlined.
+void LevelRenderFrames(benchmark::State& state, bool outlined) {
     if (!engine::Window::HasDisplay()) {
         state.SkipWithError("no display");
         return;
@@ -165,6 +166,7 @@ void BM_LevelRenderFrame(benchmark::State& state) {
     for (int i = 0; i < 60; ++i)
         frame();
     SendCrowdToWork();
+    if (outlined) game::MinionCrowdMovementManager::Instance()->SetOutlinedMinionsState(true);
     for (int i = 0; i < 300; ++i)
         frame();  // walk there and start digging
 
@@ -197,10 +199,24 @@ void BM_LevelRenderFrame(benchmark::State& state) {
     render.SetBackend(nullptr);
     window.Close();
 }
+void BM_LevelRenderFrame(benchmark::State& state) {
+    LevelRenderFrames(state, false);
+}
 BENCHMARK(BM_LevelRenderFrame)
     ->ArgNames({"radius", "layers"})
     ->Args({10, 8})
     ->Args({10, 71})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
+
+// The same frames while the player has the crowd selected: what the ten outlines cost.
+void BM_LevelRenderFrameOutlined(benchmark::State& state) {
+    LevelRenderFrames(state, true);
+}
+BENCHMARK(BM_LevelRenderFrameOutlined)
+    ->ArgNames({"radius", "layers"})
+    ->Args({10, 8})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(300);
