@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -113,6 +115,31 @@ bool WaitForStore(const std::filesystem::path& folder) {
     return true;
 }
 
+// Waits until the running game has committed a value under `key`, reading the store as a second,
+// read-only connection would; false after 60 s. A slow build (the sanitizers) may take a while to
+// dig its first stone.
+bool WaitForStoredKey(const std::filesystem::path& folder, std::string_view key) {
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    const std::string uri = "file:" + (folder / "prefs.sqlite3").string() + "?mode=ro";
+    while (std::chrono::steady_clock::now() < end) {
+        sqlite3* db = nullptr;
+        bool found = false;
+        if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* query = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT 1 FROM prefs WHERE key = ?", -1, &query, nullptr) ==
+                SQLITE_OK) {
+                sqlite3_bind_text(query, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+                found = sqlite3_step(query) == SQLITE_ROW;
+            }
+            sqlite3_finalize(query);
+        }
+        sqlite3_close(db);
+        if (found) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
 // The summary line's fields, empty when there is no such line.
 std::map<std::string, std::string> Summary(const std::string& out) {
     std::map<std::string, std::string> fields;
@@ -143,8 +170,9 @@ TEST(QuitSignals, EndAnAutoplayRunAsAQuitDoes) {
         TempFolder folder;
         const auto data = folder.path() / "data";
         Game game({"--headless", "--autoplay", kLongRun, "--data-dir", data.string()}, folder.path());
+        // Signal only once the run has stored stone, so the check below compares real values.
         ASSERT_TRUE(WaitForStore(data));
-        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(WaitForStoredKey(data, game::Inventory::kStoneKey));
         game.Signal(signal);
         EXPECT_EQ(game.Wait(), 0) << game.err();
 
