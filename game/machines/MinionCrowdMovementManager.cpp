@@ -1,5 +1,6 @@
 #include "game/machines/MinionCrowdMovementManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -77,17 +78,45 @@ void MinionCrowdMovementManager::OnMinionCountChange(float value) {
     }
 }
 
+Vector3 MinionCrowdMovementManager::SpawnPosition(Vector3 centre) const {
+    const auto draw = [&] {
+        engine::Vector2 direction = engine::Random::insideUnitCircle();
+        const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
+        direction = length > engine::math::kEpsilon ? direction / length : engine::Vector2(0, 0);
+        const float distance = engine::Random::Range(spawnRadiusRange.x, spawnRadiusRange.y);
+        return centre + Vector3(direction.x * distance, 0, direction.y * distance);
+    };
+    // Distance on the ground to the nearest machine already spawned.
+    const auto clearance = [&](Vector3 point) {
+        float nearest = std::numeric_limits<float>::infinity();
+        for (const auto& ref : _minionUnits) {
+            if (!ref) continue;
+            const Vector3 other = ref->transform()->position();
+            nearest = std::min(nearest, std::hypot(point.x - other.x, point.z - other.z));
+        }
+        return nearest;
+    };
+    Vector3 best = draw();
+    if (spawnSpacing <= 0) return best;
+    float bestClearance = clearance(best);
+    for (int i = 1; i < kSpawnDraws && bestClearance < spawnSpacing; ++i) {
+        const Vector3 candidate = draw();
+        const float candidateClearance = clearance(candidate);
+        if (candidateClearance > bestClearance) {
+            best = candidate;
+            bestClearance = candidateClearance;
+        }
+    }
+    return best;
+}
+
 MinionUnit* MinionCrowdMovementManager::SpawnMinion() {
     if (!minionPrefab) {
         engine::Log::Error("[ERROR] MinionCrowdMovementManager has no machine template to spawn");
         return nullptr;
     }
-    engine::Vector2 direction = engine::Random::insideUnitCircle();
-    const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-    direction = length > engine::math::kEpsilon ? direction / length : engine::Vector2(0, 0);
-    const float distance = engine::Random::Range(spawnRadiusRange.x, spawnRadiusRange.y);
     const engine::Transform* centre = spawningPoint ? spawningPoint.get() : transform();
-    const Vector3 position = centre->position() + Vector3(direction.x * distance, 0, direction.y * distance);
+    const Vector3 position = SpawnPosition(centre->position());
 
     engine::GameObject* machine = engine::Instantiate(*minionPrefab, position, engine::math::Identity());
     MinionUnit* unit = machine->GetComponent<MinionUnit>();

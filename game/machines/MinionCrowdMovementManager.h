@@ -54,7 +54,9 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
     engine::Vector3 GetWorkingCenterPosition() const { return workingCenterPosition; }
     // One machine from minionPrefab at a random distance in spawnRadiusRange around the spawning
     // point, turned toward the world origin and added to the list. Null (logged) without a
-    // template or when the template carries no MinionUnit.
+    // template or when the template carries no MinionUnit. With a spawnSpacing, a point closer
+    // than that to a machine already there is drawn again (kSpawnDraws draws at most, keeping the
+    // roomiest one), so two machines never start inside each other where the area has room.
     MinionUnit* SpawnMinion();
     // Spawns currentMinionCount machines.
     void SpawnInitialMinion();
@@ -78,10 +80,14 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
     // nothing.
     static bool PointerRay(const engine::Camera* camera, engine::Ray& ray);
 
+    // Spawn points drawn at most for one machine when spawnSpacing is set.
+    static constexpr int kSpawnDraws = 32;
+
     // Scene data.
     std::shared_ptr<FloatScriptableData> playerMinionCount;  // machines wanted
     engine::WeakRef<engine::Transform> spawningPoint;        // this object when unset
     engine::Vector2 spawnRadiusRange{0, 0};                  // (min, max) world units from it
+    float spawnSpacing = 0;  // world units between spawned machines' centres; 0 = not checked
     std::shared_ptr<const engine::Prefab> minionPrefab;
     // What the ground tap's ray looks for: the ground's layer of the game's table.
     engine::LayerMask groundLayerMask = layers::kGround.mask();
@@ -97,6 +103,8 @@ class MinionCrowdMovementManager : public Singleton<MinionCrowdMovementManager> 
     engine::Routine WaitForGroundTap();
     // True when this frame's release hit the ground; `point` is where.
     bool GroundTap(engine::Vector3& point) const;
+    // Where the next machine starts around `centre` (see SpawnMinion).
+    engine::Vector3 SpawnPosition(engine::Vector3 centre) const;
 
     engine::RoutineHandle groundTapWait_;
     bool started_ = false;

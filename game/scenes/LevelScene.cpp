@@ -260,13 +260,15 @@ void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
 
 // World units per unit of the drill head's push.
 constexpr float kDrillMountScale = 0.2f;
+// The machine's body, in world units; its footprint's diagonal is the room a machine needs.
+constexpr Vector3 kMachineBodySize{0.9f, 0.7f, 1.1f};
 
 // A drilling machine: a yellow body with a dark drill in front, its navigation agent, a collider
 // on the machines' layer for taps and the selling area, the drill's parts, the full-inventory
 // sign and the selection outline.
 std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s, const LevelAssets& assets) {
     const int blockLayer = StoneMineGenerator::StoneBlockLayer();
-    auto body = engine::MeshFactory::Cube({0.9f, 0.7f, 1.1f}, 0.08f);
+    auto body = engine::MeshFactory::Cube(kMachineBodySize, 0.08f);
     auto drillMesh = engine::MeshFactory::Cone(0.22f, 0.6f);
     auto wheelMesh = engine::MeshFactory::Cylinder(0.2f, 0.14f, 14);
     auto bodyMaterial = FlatMaterial(Color::FromHex("#FFC21A"));
@@ -381,6 +383,8 @@ void BuildCrowd(const LevelSettings& s, const LevelAssets& assets) {
     // sell the stone at once) nor inside the mine's outer ring.
     crowd->spawnRadiusRange = {0.5f, LevelSettings::kCrowdSpawnRadius};
     crowd->minionPrefab = MachineTemplate(s, assets);
+    // Machines start clear of one another, however they are turned.
+    crowd->spawnSpacing = std::hypot(kMachineBodySize.x, kMachineBodySize.z);
 
     GameObject* marker = GameObject::Create("WorkTarget");
     marker->transform()->setPosition({0, 0.02f, s.crowdSpawn.z});

@@ -3,6 +3,7 @@
 // work on the first send.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -95,6 +96,11 @@ class FirstSend : public LevelFromAFreshStart, public testing::WithParamInterfac
     FirstSend() { Load(GetParam()); }
 };
 
+class FreshSpawn : public LevelFromAFreshStart, public testing::WithParamInterface<uint32_t> {
+  protected:
+    FreshSpawn() { Load(GetParam()); }
+};
+
 }  // namespace
 
 TEST_F(JoystickAndTaps, ADragOfTheJoystickNeitherSelectsNorSendsTheCrowdWhileAStillTapDoes) {
@@ -178,3 +184,20 @@ TEST_P(FirstSend, EveryMachineIsDrillingWithinFiveSecondsOfTheFirstSend) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FirstSend, testing::Values(5489u, 2u, 4u, 7u, 10u, 13u));
+
+// The machines start well apart: more than a body's length (1.1) between any two centres. The
+// navigation only keeps their agents' discs apart (1.1 units), which left bodies spawned close
+// together standing end to end or stacked in the player's view.
+TEST_P(FreshSpawn, NoTwoMachinesStartInsideEachOther) {
+    const auto& units = crowd().minionUnits();
+    for (size_t i = 0; i < units.size(); ++i) {
+        for (size_t j = i + 1; j < units.size(); ++j) {
+            const Vector3 a = units[i]->transform()->position();
+            const Vector3 b = units[j]->transform()->position();
+            EXPECT_GT(std::hypot(a.x - b.x, a.z - b.z), 1.25f)
+                << units[i]->name() << " and " << units[j]->name();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FreshSpawn, testing::Range(1u, 13u));

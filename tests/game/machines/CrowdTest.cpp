@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,28 @@ TEST_F(CrowdTest, TheCrowdIsSpawnedToTheCountTruncatedAroundTheSpawningPointFaci
         EXPECT_EQ(unit->_minionState, MinionUnit::MinionStateEnumeration::IDLE);
     }
     EXPECT_EQ(crowd->TutorialGetFirstMachine(), Machines()[0]->gameObject());
+}
+
+// With a spacing, every machine keeps it from the others where the area has room; where it has
+// none, the count is still spawned.
+TEST_F(CrowdTest, SpawnedMachinesKeepTheirSpacingWhereTheAreaHasRoom) {
+    crowd->spawnRadiusRange = {0.5f, 4};
+    crowd->spawnSpacing = 1.5f;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(crowd->SpawnMinion(), nullptr);
+    // The three of the fixture came without a spacing; the three new ones keep it from everyone.
+    const auto units = Machines();
+    for (size_t i = 3; i < units.size(); ++i) {
+        for (size_t j = 0; j < units.size(); ++j) {
+            if (i == j) continue;
+            const Vector3 a = units[i]->transform()->position();
+            const Vector3 b = units[j]->transform()->position();
+            EXPECT_GE(std::hypot(a.x - b.x, a.z - b.z), 1.5f) << i << " and " << j;
+        }
+    }
+    crowd->spawnSpacing = 100;
+    ASSERT_NE(crowd->SpawnMinion(), nullptr);
+    EXPECT_EQ(crowd->minionUnits().size(), 7u);
 }
 
 TEST_F(CrowdTest, CountChangesSpawnOnlyTheMissingMachinesAndSendThemToTheWorkingCentre) {
