@@ -228,6 +228,7 @@ void PrefsStore::Open(std::filesystem::path file) {
         CloseDatabase();
         return OpenReadOnly(reason);
     }
+    if (result == OpenResult::Damaged) return RestartWithReadableValues(reason);
     if (result == OpenResult::InvalidStore) {
         CloseDatabase();
         std::string movedTo;
@@ -247,6 +248,68 @@ void PrefsStore::Open(std::filesystem::path file) {
         Log::Error("[ERROR] Cannot open the preference store " + path_.string() + " (" + reason +
                    "); preferences are kept in memory only and will not be saved.");
     }
+}
+
+void PrefsStore::RestartWithReadableValues(const std::string& damage) {
+    std::vector<std::pair<std::string, std::variant<int, float, std::string>>> kept;
+    kept.reserve(count_);
+    for (auto& slot : values_) {
+        if (slot.second.present) kept.emplace_back(slot.first, std::move(slot.second.value));
+    }
+    // Rows of an unknown kind cannot enter a fresh table (its CHECK refuses them); they stay in
+    // the moved file.
+    const std::size_t unknownRows = keptRows_;
+    CloseDatabase();
+
+    std::string movedTo;
+    std::string reason;
+    const bool moved = MoveAside(movedTo, reason);
+    const OpenResult fresh = moved ? TryOpen(reason, Mode::ReadWrite) : OpenResult::Unusable;
+    if (fresh != OpenResult::Ok) CloseDatabase();
+    if (kept.empty()) {
+        // Nothing was worth keeping: the same as a file that could not be read at all.
+        if (!moved) {
+            Log::Error("[ERROR] The preference store " + path_.string() + " is not valid (" + damage +
+                       ") and cannot be moved aside (" + reason +
+                       "); preferences are kept in memory only and will not be saved.");
+            return;
+        }
+        Log::Error("[ERROR] The preference store " + path_.string() + " is not valid (" + damage +
+                   "); it was moved to " + movedTo + " and a fresh store was started.");
+        if (fresh != OpenResult::Ok) {
+            Log::Error("[ERROR] Cannot open the preference store " + path_.string() + " (" + reason +
+                       "); preferences are kept in memory only and will not be saved.");
+        }
+        return;
+    }
+
+    for (auto& [key, value] : kept) {
+        auto& slot = Slot(key);
+        slot.second.value = std::move(value);
+        slot.second.present = true;
+        ++count_;
+        MarkDirty(slot);
+    }
+    const std::string values = std::to_string(kept.size()) + (kept.size() == 1 ? " value" : " values");
+    const std::string left = unknownRows == 0 ? ""
+                                              : " (" + std::to_string(unknownRows) +
+                                                    " row(s) of unknown kind stay in the moved file)";
+    if (!moved) {
+        Log::Error("[ERROR] The preference store " + path_.string() + " is damaged (" + damage +
+                   ") and cannot be moved aside (" + reason + "); the " + values +
+                   " it still had are kept in memory only and will not be saved.");
+    } else if (fresh != OpenResult::Ok) {
+        Log::Error("[ERROR] The preference store " + path_.string() + " was damaged (" + damage +
+                   ") and was moved to " + movedTo + ", but a fresh store cannot be opened (" + reason +
+                   "); the " + values + " it still had are kept in memory only and will not be saved.");
+    } else {
+        Log::Error("[ERROR] The preference store " + path_.string() + " was damaged (" + damage +
+                   "); it was moved to " + movedTo + " and a fresh store was started with the " + values +
+                   " that could still be read" + left + ".");
+    }
+    // At once: should the game stop before its next commit, the next run would start from an
+    // empty store with the player's progress only in the moved file.
+    Commit();
 }
 
 void PrefsStore::OpenReadOnly(const std::string& why) {
@@ -289,6 +352,10 @@ void PrefsStore::Close() {
 
 void PrefsStore::CloseDatabase() {
     ReleaseConnection();
+    ForgetValues();
+}
+
+void PrefsStore::ForgetValues() {
     values_.clear();
     order_.clear();
     unranked_.clear();
@@ -411,7 +478,35 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
     }
 
     if (!needsTable) {
-        if (const OpenResult loaded = LoadRows(reason); loaded != OpenResult::Ok) return loaded;
+        OpenResult loaded = LoadRows(reason, false);
+        if (loaded == OpenResult::InvalidStore && mode == Mode::ReadWrite) {
+            // The load goes through the primary key, which in a table with row ids is an index of
+            // its own; when only that is damaged, the table still holds every value.
+            ForgetValues();
+            std::string tableReason;
+            loaded = LoadRows(tableReason, true);
+            if (loaded != OpenResult::Ok) return OpenResult::InvalidStore;
+            return OpenResult::Damaged;
+        }
+        if (loaded != OpenResult::Ok) return loaded;
+        if (mode == Mode::ReadWrite) {
+            // Damage in a page the load did not read shows only when a commit or the next open
+            // reaches it, and every commit until then would be lost with the file.
+            Statement check;
+            if (!Prepare(check, "PRAGMA quick_check(1)", reason)) return fail(sqlite3_errcode(db));
+            const int rc = sqlite3_step(check.get());
+            if (rc != SQLITE_ROW) {
+                if (!IsDamage(rc)) return fail(rc);
+                reason = sqlite3_errmsg(db);
+                return OpenResult::Damaged;
+            }
+            const std::string_view verdict = ColumnText(check.get(), 0);
+            if (verdict != "ok") {
+                reason = "damaged pages: " + std::string(verdict);
+                std::replace(reason.begin(), reason.end(), '\n', ' ');
+                return OpenResult::Damaged;
+            }
+        }
     }
     if (mode != Mode::ReadWrite) return OpenResult::Ok;
 
@@ -454,12 +549,14 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
     return OpenResult::Ok;
 }
 
-PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason) {
+PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTable) {
     sqlite3* db = db_.get();
     {
         // Growing the map row by row would rehash it a dozen times on the way to 20,000 keys.
         Statement count;
-        if (!Prepare(count, "SELECT count(*) FROM prefs", reason))
+        if (!Prepare(count,
+                     throughTable ? "SELECT count(*) FROM prefs NOT INDEXED" : "SELECT count(*) FROM prefs",
+                     reason))
             return IsDamage(sqlite3_errcode(db)) ? OpenResult::InvalidStore : OpenResult::Unusable;
         const int rc = sqlite3_step(count.get());
         if (rc != SQLITE_ROW) {
@@ -472,7 +569,10 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason) {
     }
     Statement rows;
     // In key order, which is free for our table and gives the commits their write order.
-    if (!Prepare(rows, "SELECT key, kind, value FROM prefs ORDER BY key COLLATE BINARY", reason))
+    if (!Prepare(rows,
+                 throughTable ? "SELECT key, kind, value FROM prefs NOT INDEXED"
+                              : "SELECT key, kind, value FROM prefs ORDER BY key COLLATE BINARY",
+                 reason))
         return IsDamage(sqlite3_errcode(db)) ? OpenResult::InvalidStore : OpenResult::Unusable;
     sqlite3_stmt* row = rows.get();
 

@@ -25,10 +25,15 @@ namespace engine {
 // WAL journal, synchronous NORMAL: a killed process loses only what was not yet committed.
 //
 // Opening checks the file at the boundary. A file that is not a preference store (not an SQLite
-// database, damaged pages, a `prefs` table of another shape, or a database holding other tables
-// only) is renamed to `<name>.corrupt-<unix time>`, its -wal and -shm files to the same name plus
-// "-wal" and "-shm" (so the sqlite3 tool still finds them), an "[ERROR]" is logged, and a fresh
-// store is started. A row of unknown kind (none, 'bool', 'INT', ...) is skipped with a
+// database, a `prefs` table of another shape or that cannot be read through, or a database
+// holding other tables only) is renamed to `<name>.corrupt-<unix time>`, its -wal and -shm files
+// to the same name plus "-wal" and "-shm" (so the sqlite3 tool still finds them), an "[ERROR]" is
+// logged, and a fresh store is started. A writable store whose table reads in full but whose file
+// is damaged elsewhere (SQLite's quick_check finds it, say in a page of an index the load never
+// reads) is moved aside the same way; the fresh store gets every value that was read, committed
+// at once, and the one "[ERROR]" says how many were kept. Found only later, such damage would
+// make every commit until then look saved and then be moved aside with them. A row of unknown kind (none,
+// 'bool', 'INT', ...) is skipped with a
 // "[WARNING]" naming its key and left in the file as it is: only DeleteAll removes it. A row of a
 // known kind whose value has the wrong type (an 'int' holding text, an int out of range, ...) is
 // skipped with a "[WARNING]" and removed from the file at the next commit; a 'float' holding an
@@ -114,7 +119,9 @@ class PrefsStore {
         void operator()(sqlite3_stmt* statement) const;
     };
     using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-    enum class OpenResult { Ok, InvalidStore, Unusable, ReadOnly };
+    // Damaged: our table, read in full into values_, in a file that is damaged all the same; the
+    // connection is left open. Only a read-write open reports it.
+    enum class OpenResult { Ok, InvalidStore, Unusable, ReadOnly, Damaged };
     // How a file is opened: for writing, for reading only, or (for a write-ahead-log file in a
     // read-only folder, where SQLite cannot make the log's index) as a file no one changes.
     enum class Mode { ReadWrite, ReadOnly, Immutable };
@@ -124,7 +131,12 @@ class PrefsStore {
     OpenResult TryOpen(std::string& reason, Mode mode);
     // Loads what a file the game may not write holds, then runs in memory; `why` says why.
     void OpenReadOnly(const std::string& why);
-    OpenResult LoadRows(std::string& reason);
+    // Reads every row into values_. Through the primary key the rows come in key order, as
+    // order_ needs; `throughTable` reads the table itself, in no order, for a file whose index is
+    // damaged.
+    OpenResult LoadRows(std::string& reason, bool throughTable);
+    // After a Damaged open: moves the file aside and starts a fresh store holding what was read.
+    void RestartWithReadableValues(const std::string& damage);
     bool Prepare(Statement& statement, const char* sql, std::string& reason);
     bool WriteChanges(std::string& reason);
     // Writes the present entries of `slots`, in their order, many rows per statement.
@@ -137,6 +149,8 @@ class PrefsStore {
     void CloseDatabase();
     // Closes the connection only.
     void ReleaseConnection();
+    // Forgets every value and change, keeping the connection.
+    void ForgetValues();
     bool MoveAside(std::string& movedTo, std::string& reason) const;
     const Entry* Find(std::string_view key) const;
     // The key's value when it holds a T; otherwise null, with a warning when it holds another kind.

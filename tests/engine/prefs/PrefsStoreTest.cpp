@@ -540,6 +540,67 @@ void MakeDatabase(const std::filesystem::path& file, const char* sql) {
     if (db.Exec(sql) != SQLITE_OK) throw std::runtime_error(std::string("cannot set up: ") + sql);
 }
 
+using Value = std::variant<int, float, std::string>;
+using Values = std::map<std::string, Value>;
+
+// Keys of every kind, shaped like the game's. The floats are halves, which print exactly.
+Values ManyValues(int count) {
+    Values values;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 3) {
+            case 0:
+                values["Mine/Block_" + n + "/Health"] = static_cast<float>(i) + 0.5f;
+                break;
+            case 1:
+                values["Upgrade_" + n + "_Level"] = i * 7 - 5000;
+                break;
+            default:
+                values["Tutorial_" + n + "_Step"] = "step " + n;
+                break;
+        }
+    }
+    return values;
+}
+
+std::string RowSql(const std::string& key, const Value& value) {
+    std::string sql = "('" + key + "', ";
+    if (const int* i = std::get_if<int>(&value)) return sql + "'int', " + std::to_string(*i) + ")";
+    if (const float* f = std::get_if<float>(&value)) return sql + "'float', " + std::to_string(*f) + ")";
+    return sql + "'string', '" + std::get<std::string>(value) + "')";
+}
+
+// The layout README documents, as made with the sqlite3 tool: a table with row ids, whose
+// primary key is an index of its own.
+void MakeHandMadeStore(const std::filesystem::path& file, const Values& values) {
+    std::string sql = "CREATE TABLE prefs (key TEXT PRIMARY KEY, kind TEXT, value); BEGIN;";
+    for (const auto& [key, value] : values)
+        sql += "INSERT INTO prefs VALUES " + RowSql(key, value) + ";";
+    MakeDatabase(file, (sql + "COMMIT;").c_str());
+}
+
+std::size_t RootPage(const std::filesystem::path& file, const std::string& namePattern) {
+    const auto rows =
+        RawDb(file).Query("SELECT rootpage FROM sqlite_schema WHERE name LIKE '" + namePattern + "'");
+    if (rows.size() != 1) throw std::runtime_error("no single b-tree named like " + namePattern);
+    return std::stoul(rows[0][0]);
+}
+
+std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// A leaf of the table's tree: the right-most child of its root, which must be an interior page.
+std::size_t TableLeafPage(const std::filesystem::path& file) {
+    const std::string root = prefs_test::SqlitePage(file, RootPage(file, "prefs"));
+    constexpr char kInteriorTable = 0x05;
+    if (root[0] != kInteriorTable) throw std::runtime_error("the table fits in one page");
+    return BigEndian32(root, 8);
+}
+
 const DamageCase kDamageCases[] = {
     {"RandomBytes",
      [](const std::filesystem::path& file) {
@@ -583,6 +644,17 @@ const DamageCase kDamageCases[] = {
          MakeDatabase(file, "CREATE VIEW prefs AS SELECT 'a' AS key, 'int' AS kind, 1 AS value");
      }},
     {"FolderInTheWay", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+    // Values are kept only from a table that can be read in full, so these stay unreadable.
+    {"TableRootPageGarbled",
+     [](const std::filesystem::path& file) {
+         MakeHandMadeStore(file, ManyValues(3000));
+         prefs_test::GarblePage(file, RootPage(file, "prefs"));
+     }},
+    {"OneTableLeafGarbled",
+     [](const std::filesystem::path& file) {
+         MakeHandMadeStore(file, ManyValues(3000));
+         prefs_test::GarblePage(file, TableLeafPage(file));
+     }},
 };
 
 class DamagedStoreTest : public ::testing::TestWithParam<DamageCase> {
@@ -626,6 +698,131 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndAFreshStoreWorks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PrefsStore, DamagedStoreTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct SalvageCase {
+    const char* name;
+    // Puts a store at `file` that reads in full but is damaged elsewhere; returns its values.
+    Values (*make)(const std::filesystem::path& file);
+};
+
+void PrintTo(const SalvageCase& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+const SalvageCase kSalvageCases[] = {
+    {"PrimaryKeyIndexRootGarbled",
+     [](const std::filesystem::path& file) {
+         const Values values = ManyValues(3000);
+         MakeHandMadeStore(file, values);
+         prefs_test::GarblePage(file, RootPage(file, "sqlite_autoindex_prefs%"));
+         return values;
+     }},
+    {"FreeListOfTheGamesOwnStoreGarbled",
+     [](const std::filesystem::path& file) {
+         Values values = ManyValues(3000);
+         {
+             PrefsStore store;
+             store.Open(file);
+             for (const auto& [key, value] : values) {
+                 if (const int* i = std::get_if<int>(&value)) store.SetInt(key, *i);
+                 if (const float* f = std::get_if<float>(&value)) store.SetFloat(key, *f);
+                 if (const auto* text = std::get_if<std::string>(&value)) store.SetString(key, *text);
+             }
+             if (!store.Commit()) throw std::runtime_error("cannot set up the store");
+             // Emptied pages go to the free list, which no load reads.
+             for (auto it = values.begin(); it != values.end();) {
+                 if (std::holds_alternative<int>(it->second)) {
+                     ++it;
+                     continue;
+                 }
+                 store.DeleteKey(it->first);
+                 it = values.erase(it);
+             }
+         }
+         if (std::filesystem::exists(file.string() + "-wal")) throw std::runtime_error("log left behind");
+         const std::uint32_t firstTrunk = BigEndian32(prefs_test::ReadBytes(file), 32);
+         if (firstTrunk == 0) throw std::runtime_error("no free pages");
+         prefs_test::GarblePage(file, firstTrunk);
+         return values;
+     }},
+};
+
+// The stores moved aside, without the -wal and -shm files that go with them.
+std::vector<std::string> MovedStores(const std::filesystem::path& folder) {
+    std::vector<std::string> names = FilesStartingWith(folder, "prefs.sqlite3.corrupt-");
+    std::erase_if(names,
+                  [](const std::string& name) { return name.ends_with("-wal") || name.ends_with("-shm"); });
+    return names;
+}
+
+class DamagedButReadableStoreTest : public ::testing::TestWithParam<SalvageCase> {
+  protected:
+    void ExpectValues(const PrefsStore& store) {
+        EXPECT_EQ(store.count(), expected.size());
+        int wrong = 0;
+        for (const auto& [key, value] : expected) {
+            bool same = false;
+            if (const int* i = std::get_if<int>(&value)) same = store.GetInt(key, *i + 1) == *i;
+            if (const float* f = std::get_if<float>(&value))
+                same = Bits(store.GetFloat(key, *f + 1)) == Bits(*f);
+            if (const auto* text = std::get_if<std::string>(&value))
+                same = store.GetString(key, "?") == *text;
+            if (!same && ++wrong <= 3) ADD_FAILURE() << "wrong or missing value for " << key;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    TempFolder folder;
+    std::filesystem::path file = folder.path() / "prefs.sqlite3";
+    Values expected;
+};
+
+}  // namespace
+
+TEST_P(DamagedButReadableStoreTest, KeepsEveryValueInAFreshStoreAndMovesTheFileAside) {
+    expected = GetParam().make(file);
+    ASSERT_GT(expected.size(), 500u);
+    ASSERT_NE(RawDb(file).Query("PRAGMA quick_check")[0][0], "ok");
+    const std::string original = ReadBytes(file);
+
+    PrefsStore store;
+    LogCapture log;
+    store.Open(file);
+
+    EXPECT_EQ(log.Count("[ERROR]"), 1);
+    EXPECT_TRUE(log.Contains(file.string()));
+    EXPECT_TRUE(log.Contains("damaged"));
+    EXPECT_TRUE(log.Contains(std::to_string(expected.size()) + " values"));
+    const auto moved = MovedStores(folder.path());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(log.Contains(moved[0]));
+    EXPECT_EQ(ReadBytes(folder.path() / moved[0]), original);
+
+    EXPECT_TRUE(store.isPersistent());
+    ExpectValues(store);
+    // Committed at once: the fresh file holds them before the game's first frame ends.
+    EXPECT_FALSE(store.hasUncommittedChanges());
+    {
+        RawDb fresh(file);
+        EXPECT_EQ(fresh.Query("PRAGMA quick_check")[0][0], "ok");
+        EXPECT_EQ(fresh.Query("SELECT count(*) FROM prefs")[0][0], std::to_string(expected.size()));
+    }
+
+    store.SetInt("after", 1);
+    store.Close();
+    log.Clear();
+    store.Open(file);
+    EXPECT_EQ(log.Count("[ERROR]"), 0);
+    EXPECT_EQ(store.GetInt("after"), 1);
+    expected["after"] = 1;
+    ExpectValues(store);
+    EXPECT_EQ(MovedStores(folder.path()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(PrefsStore, DamagedButReadableStoreTest, ::testing::ValuesIn(kSalvageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrefsStoreDamage, CompanionFilesMoveAsideWithTheStore) {

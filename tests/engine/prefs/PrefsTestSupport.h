@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -49,6 +50,36 @@ inline void WriteBytes(const std::filesystem::path& file, const std::string& byt
 inline std::string ReadBytes(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The page size an SQLite file's header gives (bytes 16-17, big-endian; 1 stands for 65536).
+inline std::size_t SqlitePageSize(const std::filesystem::path& file) {
+    const std::string bytes = ReadBytes(file);
+    if (bytes.size() < 100) throw std::runtime_error("not an SQLite file: " + file.string());
+    const auto size = static_cast<std::size_t>(static_cast<unsigned char>(bytes[16]) << 8 |
+                                               static_cast<unsigned char>(bytes[17]));
+    return size == 1 ? 65536 : size;
+}
+
+// The bytes of page `page` (counted from 1, as SQLite does).
+inline std::string SqlitePage(const std::filesystem::path& file, std::size_t page) {
+    const std::size_t size = SqlitePageSize(file);
+    const std::string bytes = ReadBytes(file);
+    if (page == 0 || page * size > bytes.size()) throw std::runtime_error("no such page");
+    return bytes.substr((page - 1) * size, size);
+}
+
+// Overwrites page `page` with bytes no SQLite page holds, the same ones every time.
+inline void GarblePage(const std::filesystem::path& file, std::size_t page) {
+    const std::size_t size = SqlitePageSize(file);
+    std::string bytes = ReadBytes(file);
+    if (page == 0 || page * size > bytes.size()) throw std::runtime_error("no such page");
+    std::uint32_t state = 0x9e3779b9u;
+    for (std::size_t i = 0; i < size; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes[(page - 1) * size + i] = static_cast<char>(state >> 24);
+    }
+    WriteBytes(file, bytes);
 }
 
 // Names in `folder` that start with `prefix`, sorted.
