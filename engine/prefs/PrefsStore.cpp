@@ -489,26 +489,27 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
             return OpenResult::Damaged;
         }
         if (loaded != OpenResult::Ok) return loaded;
-        if (mode == Mode::ReadWrite) {
-            // Damage in a page the load did not read shows only when a commit or the next open
-            // reaches it, and every commit until then would be lost with the file.
-            Statement check;
-            if (!Prepare(check, "PRAGMA quick_check(1)", reason)) return fail(sqlite3_errcode(db));
-            const int rc = sqlite3_step(check.get());
-            if (rc != SQLITE_ROW) {
-                if (!IsDamage(rc)) return fail(rc);
-                reason = sqlite3_errmsg(db);
-                return OpenResult::Damaged;
-            }
-            const std::string_view verdict = ColumnText(check.get(), 0);
-            if (verdict != "ok") {
-                reason = "damaged pages: " + std::string(verdict);
-                std::replace(reason.begin(), reason.end(), '\n', ' ');
-                return OpenResult::Damaged;
-            }
-        }
     }
     if (mode != Mode::ReadWrite) return OpenResult::Ok;
+    if (existed) {
+        // Damage in a page the load did not read (or in a file without our table, which
+        // the next statements write to) shows only when a commit or the next open reaches it,
+        // and every commit until then would be lost with the file.
+        Statement check;
+        if (!Prepare(check, "PRAGMA quick_check(1)", reason)) return fail(sqlite3_errcode(db));
+        const int rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) {
+            if (!IsDamage(rc)) return fail(rc);
+            reason = sqlite3_errmsg(db);
+            return OpenResult::Damaged;
+        }
+        const std::string_view verdict = ColumnText(check.get(), 0);
+        if (verdict != "ok") {
+            reason = "damaged pages: " + std::string(verdict);
+            std::replace(reason.begin(), reason.end(), '\n', ' ');
+            return OpenResult::Damaged;
+        }
+    }
 
     // Only now that the file has proved to be ours is anything written to it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);

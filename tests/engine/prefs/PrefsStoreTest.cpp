@@ -644,6 +644,17 @@ const DamageCase kDamageCases[] = {
          MakeDatabase(file, "CREATE VIEW prefs AS SELECT 'a' AS key, 'int' AS kind, 1 AS value");
      }},
     {"FolderInTheWay", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); }},
+    // No table yet, so nothing is loaded; only a check before the first write keeps the file
+    // as it was (turning on the write-ahead log rewrites its header).
+    {"EmptySchemaPageWithABrokenFreeBlock",
+     [](const std::filesystem::path& file) {
+         MakeDatabase(file, "PRAGMA user_version = 7");
+         std::string bytes = ReadBytes(file);
+         // The page's first free block, after the 100-byte file header, points into zeros.
+         bytes[101] = '\x0f';
+         bytes[102] = '\xf8';
+         WriteBytes(file, bytes);
+     }},
     // Values are kept only from a table that can be read in full, so these stay unreadable.
     {"TableRootPageGarbled",
      [](const std::filesystem::path& file) {
