@@ -1,6 +1,7 @@
 // Opens a preference store whose file holds arbitrary bytes. The store must never crash and must
 // stay usable; a file it refuses is moved aside with every byte intact, and a value it reports
-// as committed must be there when the file is opened again, unless that open moves it aside.
+// as committed must be there when the file is opened again, in a file that open accepts: damage
+// is to be caught at the first open, not after commits have been reported saved.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -59,14 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         committed = store.Commit() && store.isPersistent();
     }
     if (committed) {
-        // Damage that SQLite meets only while writing can make the next open refuse the file;
-        // the value then went aside with the rest of it. Otherwise it must be there.
         const std::size_t movedBefore = MovedAside(folder.path()).size();
         engine::PrefsStore again;
         again.Open(file);
         if (!again.isPersistent()) __builtin_trap();
-        if (MovedAside(folder.path()).size() == movedBefore && again.GetInt(kProbeKey) != kProbeValue)
-            __builtin_trap();
+        if (MovedAside(folder.path()).size() != movedBefore) __builtin_trap();
+        if (again.GetInt(kProbeKey) != kProbeValue) __builtin_trap();
     }
     return 0;
 }
