@@ -232,15 +232,14 @@ TEST_P(WindowRender, OutlinesLinesShadowsParticlesAndInterfaceQuadsDraw) {
     engine_.GetSystem<RenderSystem>().QueueScreenQuad(panel);
 
     const Texture2D image = Frame();
-    // Just above the top of the machine's silhouette: the white outline (its sharp part; the
-    // blur beyond it is a single faint layer).
+    // Just above the top of the machine's silhouette: the white outline.
     float topY = 0;
     for (float x : {-1.0f, 1.0f}) {
         for (float z : {-1.0f, 1.0f})
             topY = std::max(topY, camera->WorldToScreenPoint({x, 2, z}).y);
     }
     const Vector2 centreTop = ScreenOf(*camera, {0, 2, 1});
-    const Color ring = MeanAround(image, {centreTop.x, topY + 1.5f}, 1);
+    const Color ring = MeanAround(image, {centreTop.x, topY + 2}, 1);
     EXPECT_GT(std::min({ring.r, ring.g, ring.b}), 0.85f) << Describe(ring);
     // The blob shadow darkens the grass beside the machine.
     const Color shaded = MeanAround(image, ScreenOf(*camera, {1.9f, 0, 0}), 2);
