@@ -1,0 +1,13 @@
+#include "game/progression/Level.h"
+
+#include "game/progression/ChapterData.h"
+
+namespace game {
+
+void Level::Init(int levelNumber, std::shared_ptr<LevelData> levelData,
+                 std::shared_ptr<ChapterData> /*chapterData*/) {
+    myLevelData = std::move(levelData);
+    currentLevelNumber = levelNumber;
+}
+
+}  // namespace game
