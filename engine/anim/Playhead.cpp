@@ -12,7 +12,12 @@ void Playhead::Collect(float from, bool fromIncluded, float to, std::vector<cons
 }
 
 bool Playhead::Advance(float seconds, std::vector<const AnimEvent*>& events) {
-    if (clip_ == nullptr || finished_) return false;
+    if (finished_) return false;
+    if (clip_ == nullptr) {
+        // Nothing to play: like a clip of length 0, done once stepped.
+        stepped_ = true;
+        return false;
+    }
     const float step = std::isfinite(seconds) && seconds > 0 ? seconds : 0.0f;
     const float length = clip_->length();
     // The first step of a pass includes its start, so an event at 0 fires once per pass.
@@ -49,8 +54,7 @@ bool Playhead::Advance(float seconds, std::vector<const AnimEvent*>& events) {
 }
 
 float Playhead::normalizedTime() const {
-    if (clip_ == nullptr) return 0;
-    const float length = clip_->length();
+    const float length = clip_ == nullptr ? 0.0f : clip_->length();
     if (length <= 0) return stepped_ ? 1.0f : 0.0f;
     return static_cast<float>(elapsed_ / length);
 }

@@ -29,7 +29,7 @@ class Playhead {
     // Seconds played since the start, over every pass.
     double elapsed() const { return elapsed_; }
     // Passes played as a fraction of the length: 0.5 halfway through the first, 1.5 halfway
-    // through the second. A clip of length 0 reads 1 once stepped.
+    // through the second. A clip of length 0, or none, reads 1 once stepped.
     float normalizedTime() const;
     bool loop() const { return loop_; }
     bool finished() const { return finished_; }

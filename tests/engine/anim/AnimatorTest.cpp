@@ -160,6 +160,16 @@ TEST_F(Animating, TransitionWithoutConditionsWaitsForTheEndOfThePass) {
     EXPECT_EQ(animator->currentState(), "Idle");
 }
 
+TEST_F(Animating, StateWithoutAClipEndsAtOnce) {
+    AnimatorController c;
+    c.states = {{"Empty", nullptr}, {"Go", Hold("go", 3)}};
+    c.transitions = {{"Empty", "Go"}};
+    ASSERT_TRUE(Use(std::move(c)));
+    EXPECT_EQ(animator->currentState(), "Empty");
+    Step(1, kQuarter);
+    EXPECT_EQ(animator->currentState(), "Go");
+}
+
 TEST_F(Animating, AnyStateTransitionsComeFirstButNotIntoThemselves) {
     ASSERT_TRUE(UseIdleGo(
         {{"Hit", AnimParamType::Trigger}, {"Go", AnimParamType::Bool}},
