@@ -56,6 +56,29 @@ bool ClipPlayer::Play(std::string_view name, bool loop) {
     return true;
 }
 
+bool ClipPlayer::Play() {
+    if (clips_.empty()) {
+        Log::Error("[ERROR] ClipPlayer on '" + name() + "': no clip to play");
+        return false;
+    }
+    return Play(defaultClip());
+}
+
+void ClipPlayer::setDefaultClip(std::string_view name) {
+    if (Find(name) == nullptr) {
+        Log::Error("[ERROR] ClipPlayer on '" + this->name() + "': no clip named '" + std::string(name) +
+                   "' to play by default");
+        return;
+    }
+    defaultClip_ = name;
+}
+
+const std::string& ClipPlayer::defaultClip() const {
+    static const std::string kNone;
+    if (!defaultClip_.empty() && Find(defaultClip_) != nullptr) return defaultClip_;
+    return clips_.empty() ? kNone : clips_.front()->name();
+}
+
 void ClipPlayer::Stop() {
     playing_ = false;
     ++generation_;

@@ -36,6 +36,12 @@ class ClipPlayer : public Component {
     // unknown name logs an "[ERROR]", returns false and leaves the current playback alone.
     bool Play(std::string_view name);
     bool Play(std::string_view name, bool loop);
+    // Plays the default clip: the one named by setDefaultClip, else the first added. Without
+    // clips it logs an "[ERROR]" and returns false.
+    bool Play();
+    // An unknown name logs an "[ERROR]" and keeps the default as it was.
+    void setDefaultClip(std::string_view name);
+    const std::string& defaultClip() const;
     // Stops where it is: the pose stays, no end event.
     void Stop();
 
@@ -70,6 +76,7 @@ class ClipPlayer : public Component {
 
     std::vector<std::shared_ptr<const AnimationClip>> clips_;
     std::shared_ptr<const AnimationClip> current_;
+    std::string defaultClip_;  // empty: the first clip
     std::unique_ptr<PoseBinding> binding_;
     Playhead playhead_;
     std::vector<const AnimEvent*> passed_;

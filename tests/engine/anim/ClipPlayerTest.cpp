@@ -182,3 +182,21 @@ TEST_F(ClipPlaying, ReplacedClipStopsAndTheNewOnePlays) {
     EXPECT_FLOAT_EQ(scaleX(), 3.5f);
     EXPECT_FLOAT_EQ(player->Length("grow"), 0.5f);
 }
+
+TEST_F(ClipPlaying, DefaultClipIsTheChosenOneElseTheFirst) {
+    LogCapture log;
+    EXPECT_FALSE(player->Play());
+    EXPECT_EQ(log.Count("[ERROR] ClipPlayer on 'Panel': no clip to play"), 1);
+    player->AddClip(Grow("grow"));
+    auto other = std::make_shared<AnimationClip>("still");
+    other->AddTrack({"", AnimProperty::ScaleX, {{0, 7}}});
+    player->AddClip(other);
+    EXPECT_EQ(player->defaultClip(), "grow");
+    player->setDefaultClip("nope");
+    EXPECT_EQ(log.Count("no clip named 'nope'"), 1);
+    EXPECT_EQ(player->defaultClip(), "grow");
+    player->setDefaultClip("still");
+    ASSERT_TRUE(player->Play());
+    EXPECT_EQ(player->currentClip(), "still");
+    EXPECT_FLOAT_EQ(scaleX(), 7);
+}
