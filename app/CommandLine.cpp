@@ -7,7 +7,7 @@
 namespace app {
 
 namespace {
-enum class Flag { Headless, Frames, Seed, DataDir, Autoplay, Screenshot, Help, Version, Count };
+enum class Flag { Headless, Frames, Seed, DataDir, Assets, Autoplay, Screenshot, Help, Version, Count };
 
 enum class Value { None, Number, Path };
 
@@ -22,7 +22,7 @@ constexpr FlagSpelling kFlags[] = {
     {"--seed", Flag::Seed, Value::Number},         {"--data-dir", Flag::DataDir, Value::Path},
     {"--autoplay", Flag::Autoplay, Value::Number}, {"--screenshot", Flag::Screenshot, Value::Path},
     {"--help", Flag::Help, Value::None},           {"-h", Flag::Help, Value::None},
-    {"--version", Flag::Version, Value::None},
+    {"--version", Flag::Version, Value::None},     {"--assets", Flag::Assets, Value::Path},
 };
 
 const FlagSpelling* FindFlag(const std::string& arg) {
@@ -155,6 +155,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 if (text.empty()) return refuse("--data-dir needs a folder");
                 o.dataDir = text;
                 break;
+            case Flag::Assets:
+                if (text.empty()) return refuse("--assets needs a folder");
+                o.assetsDir = text;
+                break;
             case Flag::Autoplay: {
                 const auto seconds = ParseNumber<int64_t>(text, 1, 1000000);
                 if (!seconds)
@@ -197,7 +201,7 @@ std::string CheckDisplay(const Options& options, const std::function<bool()>& ha
 std::string Usage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--autoplay SECONDS] [--screenshot FILE] [--seed N] [--data-dir DIR]\n"
-           "       [--version] [--help]\n"
+           "       [--assets DIR] [--version] [--help]\n"
            "  --headless      run without a window\n"
            "  --frames N      run N frames, then exit (not with --autoplay)\n"
            "  --autoplay S    headless: let the level play itself for S seconds of game time, then print a "
@@ -205,6 +209,8 @@ std::string Usage(const std::string& program) {
            "  --screenshot F  with --frames, in a window: write a PNG of the last frame to F\n"
            "  --seed N        seed the random source, so a run can be repeated\n"
            "  --data-dir DIR  keep the player's data in DIR instead of $XDG_DATA_HOME/quarry-swarm\n"
+           "  --assets DIR    read the game's data files (level.json and the rest) from DIR\n"
+           "  --version       print the version this build was made from\n"
            "Each option is given at most once; a value never starts with --.\n";
 }
 

@@ -15,6 +15,8 @@ struct Options {
     std::optional<int64_t> frames;
     std::optional<uint32_t> seed;
     std::string dataDir;
+    // The game's data files (level.json and the rest); empty means look in the usual places.
+    std::string assetsDir;
     // Seconds of game time for the level to play itself (headless), then a summary line.
     std::optional<double> autoplaySeconds;
     // A PNG of the last frame, written when the run ends (with --frames, in a window).

@@ -1,6 +1,7 @@
 // Quarry Swarm: starts the engine with the game's scenes and runs the frame loop, in a window
 // where there is a display, headless otherwise.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "engine/core/Random.h"
 #include "engine/platform/Window.h"
 #include "engine/prefs/DataFolderLock.h"
+#include "game/assets/AssetReader.h"
 
 int main(int argc, char** argv) {
     // Whoever starts the process chooses argv[0] too: it is echoed only in its printable form.
@@ -36,6 +38,22 @@ int main(int argc, char** argv) {
     if (const std::string error = app::CheckDisplay(options, engine::Window::HasDisplay); !error.empty())
         return refuse(error);
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+
+    // The data files: the folder the player names, else the installed copy beside the binary
+    // (found through /proc/self/exe, so a link to it or a relative start finds the same), else
+    // the tree it was built from. Not found is said in one line, with every place looked at.
+    game::AssetPaths::Candidates places;
+    places.explicitDir = options.assetsDir;
+    if (const char* value = std::getenv(game::AssetPaths::kEnvironmentVariable)) places.environment = value;
+    std::error_code exeError;
+    places.executable = std::filesystem::read_symlink("/proc/self/exe", exeError);
+    places.buildTree = game::AssetPaths::BuildTree();
+    const game::AssetPaths::Found assets = game::AssetPaths::Find(places, game::AssetPaths::HoldsFiles);
+    if (assets.root.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), app::Printable(assets.error).c_str());
+        return 2;
+    }
+    game::AssetPaths::SetRoot(assets.root);
 
     // Two copies on one data folder would each write their own progress over the other's: the
     // second one leaves before anything opens the store. The hold lasts until the process ends.

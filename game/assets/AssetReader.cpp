@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #ifndef QS_ASSET_ROOT
 #define QS_ASSET_ROOT "assets"
@@ -292,6 +293,49 @@ std::filesystem::path& RootPath() {
     return root;
 }
 }  // namespace
+
+AssetPaths::Found AssetPaths::Find(const Candidates& candidates,
+                                   const std::function<bool(const std::filesystem::path&)>& holdsFiles) {
+    const auto missing = [](const std::string& place, const std::filesystem::path& folder) {
+        return Found{
+            {}, place + " " + folder.string() + " does not hold the game's data (no " + kMarkerFile + ")"};
+    };
+    if (!candidates.explicitDir.empty()) {
+        if (holdsFiles(candidates.explicitDir)) return {candidates.explicitDir, ""};
+        return missing("--assets", candidates.explicitDir);
+    }
+    if (candidates.environment && !candidates.environment->empty()) {
+        const std::filesystem::path folder(*candidates.environment);
+        if (holdsFiles(folder)) return {folder, ""};
+        return missing(kEnvironmentVariable, folder);
+    }
+    std::string lookedAt;
+    const auto tryFolder = [&](const std::filesystem::path& folder, const char* what) {
+        if (folder.empty()) return false;
+        if (holdsFiles(folder)) return true;
+        lookedAt += folder.string() + " (" + what + "), ";
+        return false;
+    };
+    // bin/quarry-swarm -> share/quarry-swarm, wherever the prefix is.
+    const std::filesystem::path installed =
+        candidates.executable.empty()
+            ? std::filesystem::path()
+            : candidates.executable.parent_path().parent_path() / "share" / "quarry-swarm";
+    if (tryFolder(installed, "installed beside the executable")) return {installed, ""};
+    if (tryFolder(candidates.buildTree, "the build tree")) return {candidates.buildTree, ""};
+    return {{},
+            "cannot find the game's data (" + std::string(kMarkerFile) + "): looked in " + lookedAt +
+                "no --assets DIR given, " + kEnvironmentVariable + " not set"};
+}
+
+bool AssetPaths::HoldsFiles(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(folder / kMarkerFile, ec);
+}
+
+std::filesystem::path AssetPaths::BuildTree() {
+    return QS_ASSET_ROOT;
+}
 
 const std::filesystem::path& AssetPaths::Root() {
     return RootPath();

@@ -13,7 +13,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -101,9 +103,39 @@ class AssetReader::Field {
     std::string path_;
 };
 
-// Where the game's data files live: the repository's assets folder unless set otherwise.
+// Where the game's data files live: the source tree's assets folder unless set otherwise; the
+// executable sets the folder Find chose before it reads anything.
 class AssetPaths {
   public:
+    // Set to a folder of data files, for a player who keeps them somewhere of their own.
+    static constexpr const char* kEnvironmentVariable = "QUARRY_SWARM_ASSETS";
+    // The file whose presence marks a folder as holding the game's data.
+    static constexpr const char* kMarkerFile = "level.json";
+
+    // The places a run may find its data in, as the process sees them.
+    struct Candidates {
+        std::filesystem::path explicitDir;       // --assets DIR; empty when not given
+        std::optional<std::string> environment;  // the variable's value; none when unset
+        std::filesystem::path executable;        // the running binary's own path; empty when unknown
+        std::filesystem::path buildTree;         // the assets folder of the tree the binary was built from
+    };
+    struct Found {
+        std::filesystem::path root;  // empty when nothing holds the files
+        std::string error;           // one line, naming every place looked at; empty when found
+    };
+
+    // Chooses the data folder. A folder the user names (--assets, then the variable) wins over
+    // every other place, and when it does not hold the files that is an error at once rather than
+    // a quiet fall back to other data than the one asked for. An empty variable counts as unset.
+    // Otherwise ../share/quarry-swarm beside the executable's folder (an installed game), then the
+    // build tree (a developer's build). `holdsFiles` says whether a folder holds the data.
+    static Found Find(const Candidates& candidates,
+                      const std::function<bool(const std::filesystem::path&)>& holdsFiles);
+    // Whether `folder` holds the data: kMarkerFile in it is a regular file (a link is followed).
+    static bool HoldsFiles(const std::filesystem::path& folder);
+    // The build tree's assets folder, compiled in.
+    static std::filesystem::path BuildTree();
+
     static const std::filesystem::path& Root();
     static void SetRoot(std::filesystem::path root);
     // The file `name` under the root. Names are plain relative paths: absolute names and ".."

@@ -40,6 +40,7 @@ const std::vector<OneUse>& EachOptionOnce() {
         {"--frames", {"--frames", "3"}},
         {"--seed", {"--seed", "7"}},
         {"--data-dir", {"--data-dir", "/tmp/x"}},
+        {"--assets", {"--assets", "/opt/qs"}},
         {"--autoplay", {"--autoplay", "5", "--headless"}},
         {"--screenshot", {"--screenshot", "a.png", "--frames", "3"}},
         {"--help", {"--help"}},
@@ -57,7 +58,13 @@ TEST(CommandLine, ValidArguments) {
     EXPECT_EQ(r.options.frames, 120);
     EXPECT_EQ(r.options.seed, 7u);
     EXPECT_EQ(r.options.dataDir, "/tmp/x");
+    EXPECT_EQ(r.options.assetsDir, "");
     EXPECT_FALSE(ParseCommandLine({}).options.headless);
+    // The data files and the player's data are separate folders, each kept as given.
+    const auto assets = ParseCommandLine({"--assets", "./-data files", "--data-dir", "/tmp/x", "--headless"});
+    ASSERT_EQ(assets.error, "");
+    EXPECT_EQ(assets.options.assetsDir, "./-data files");
+    EXPECT_EQ(assets.options.dataDir, "/tmp/x");
 
     const auto autoplay = ParseCommandLine({"--headless", "--autoplay", "300"});
     ASSERT_EQ(autoplay.error, "");
@@ -107,6 +114,8 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"--frames", "99999999999"}, "whole number"},
         {{"--seed", "-1"}, "--seed"},
         {{"--data-dir", ""}, "folder"},
+        {{"--assets", ""}, "--assets needs a folder"},
+        {{"--assets"}, "--assets needs a value"},
         {{"--window-size"}, "unknown argument '--window-size'"},
         {{"--headless", "--autoplay", "0"}, "--autoplay takes whole seconds"},
         {{"--autoplay", "60"}, "add --headless"},
@@ -133,7 +142,7 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
     };
     // Every option that takes a value refuses another option in its place, and every option
     // refuses being given again.
-    for (const char* flag : {"--frames", "--seed", "--data-dir", "--autoplay", "--screenshot"})
+    for (const char* flag : {"--frames", "--seed", "--data-dir", "--assets", "--autoplay", "--screenshot"})
         cases.push_back({{flag, "--version"}, std::string(flag) + " needs a value, not '--version'"});
     for (const OneUse& use : EachOptionOnce()) {
         Args twice = use.args;
