@@ -81,8 +81,8 @@ class AnimationClip {
     // times out of order or outside [0, kMaxLength], or with more than kMaxKeys keys is refused:
     // an "[ERROR]" is logged and false returned. Key times may repeat (a jump).
     bool AddTrack(AnimTrack track);
-    // Adds an event at `time` in [0, length]; a time that is not finite or negative is refused
-    // like a bad track. Events are kept in time order.
+    // Adds an event at `time` seconds; a time that is not finite or outside [0, kMaxLength] is
+    // refused like a bad track. Events are kept in time order; one past the length never fires.
     bool AddEvent(float time, std::string name);
 
     // The clip's length in seconds: set explicitly, or else the time of the latest key (0 for a
