@@ -24,6 +24,10 @@ const char* TypeName(AnimParamType type) {
     return "?";
 }
 
+const char* Article(AnimParamType type) {
+    return type == AnimParamType::Int ? "an " : "a ";
+}
+
 bool ModeFits(AnimConditionMode mode, AnimParamType type) {
     switch (type) {
         case AnimParamType::Float:
@@ -133,8 +137,8 @@ int Animator::Parameter(std::string_view name, AnimParamType type, const char* a
             if (p.name != name) continue;
             if (p.type == type) return static_cast<int>(i);
             Log::Error("[ERROR] Animator on '" + this->name() + "': cannot " + action + " '" +
-                       std::string(name) + "', it is a " + TypeName(p.type) + " parameter, not a " +
-                       TypeName(type) + " one");
+                       std::string(name) + "', it is " + Article(p.type) + TypeName(p.type) +
+                       " parameter, not " + Article(type) + TypeName(type) + " one");
             return -1;
         }
     }

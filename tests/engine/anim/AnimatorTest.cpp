@@ -244,7 +244,7 @@ TEST_F(Animating, MisuseIsLoggedAndChangesNothing) {
     EXPECT_EQ(animator->GetFloat("Nope"), 0);
     EXPECT_EQ(
         log.Count("[ERROR] Animator on 'Card': cannot set the float 'Nope', there is no such parameter"), 1);
-    EXPECT_EQ(log.Count("it is a bool parameter, not a int one"), 1);
+    EXPECT_EQ(log.Count("it is a bool parameter, not an int one"), 1);
     EXPECT_EQ(log.Count("it is a bool parameter, not a trigger one"), 1);
     EXPECT_EQ(log.Count("[ERROR] Animator on 'Card': no state 'Nowhere'"), 1);
     EXPECT_FALSE(animator->GetBool("Go"));
