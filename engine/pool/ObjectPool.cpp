@@ -83,7 +83,8 @@ PooledObject* ObjectPool::TagOf(const GameObject* instance) const {
     // The tag is added after the prefab's own components, so it is nearly always the last one.
     const auto& components = instance->components();
     for (auto it = components.rbegin(); it != components.rend(); ++it) {
-        if (typeid(**it) == typeid(PooledObject)) {
+        const Component& component = **it;
+        if (typeid(component) == typeid(PooledObject)) {
             auto* tag = static_cast<PooledObject*>(it->get());
             return tag->pool_.get() == this ? tag : nullptr;
         }
