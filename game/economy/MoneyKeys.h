@@ -15,21 +15,18 @@ inline constexpr std::string_view kMoneyBalanceKey = "MoneyData_Value";
 inline int WrappingAdd(int a, int b) {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
 }
-inline int WrappingSubtract(int a, int b) {
-    return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
-}
 
 // Balance arithmetic: a balance pushed past the 32-bit range stays at the limit it reached, since a
 // rich player whose money turned into a large debt would have lost everything.
-inline int SaturatingAdd(int a, int b) {
-    const long long sum = static_cast<long long>(a) + static_cast<long long>(b);
+inline int SaturateToInt(long long value) {
     return static_cast<int>(
-        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+inline int SaturatingAdd(int a, int b) {
+    return SaturateToInt(static_cast<long long>(a) + b);
 }
 inline int SaturatingSubtract(int a, int b) {
-    const long long difference = static_cast<long long>(a) - static_cast<long long>(b);
-    return static_cast<int>(
-        std::clamp<long long>(difference, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return SaturateToInt(static_cast<long long>(a) - b);
 }
 
 }  // namespace game
