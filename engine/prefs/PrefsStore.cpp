@@ -205,25 +205,19 @@ void PrefsStore::Open(std::filesystem::path file) {
     open_ = true;
 
     std::string reason;
-    if (!FitsSqlitePath(path_, reason)) {
-        Log::Error("[ERROR] Cannot open the preference store " + path_.string() + " (" + reason +
-                   "); preferences are kept in memory only and will not be saved.");
-        return;
-    }
+    if (!FitsSqlitePath(path_, reason)) return ReportCannotOpen(reason);
     // Progress in a folder or file the game may not write is still the player's: it is read and
     // shown, and only saving is given up.
     switch (WriteAccess(path_, reason)) {
         case Access::ReadOnly:
             return OpenReadOnly(reason);
         case Access::Unusable:
-            Log::Error("[ERROR] Cannot open the preference store " + path_.string() + " (" + reason +
-                       "); preferences are kept in memory only and will not be saved.");
-            return;
+            return ReportCannotOpen(reason);
         case Access::ReadWrite:
             break;
     }
 
-    OpenResult result = TryOpen(reason, Mode::ReadWrite);
+    const OpenResult result = TryOpen(reason, Mode::ReadWrite);
     if (result == OpenResult::ReadOnly) {
         CloseDatabase();
         return OpenReadOnly(reason);
@@ -231,23 +225,34 @@ void PrefsStore::Open(std::filesystem::path file) {
     if (result == OpenResult::Damaged) return RestartWithReadableValues(reason);
     if (result == OpenResult::InvalidStore) {
         CloseDatabase();
-        std::string movedTo;
-        std::string moveError;
-        if (!MoveAside(movedTo, moveError)) {
-            Log::Error("[ERROR] The preference store " + path_.string() + " is not valid (" + reason +
-                       ") and cannot be moved aside (" + moveError +
-                       "); preferences are kept in memory only and will not be saved.");
-            return;
-        }
-        Log::Error("[ERROR] The preference store " + path_.string() + " is not valid (" + reason +
-                   "); it was moved to " + movedTo + " and a fresh store was started.");
-        result = TryOpen(reason, Mode::ReadWrite);
+        return StartFreshStore(reason);
     }
     if (result != OpenResult::Ok) {
         CloseDatabase();
-        Log::Error("[ERROR] Cannot open the preference store " + path_.string() + " (" + reason +
-                   "); preferences are kept in memory only and will not be saved.");
+        ReportCannotOpen(reason);
     }
+}
+
+void PrefsStore::StartFreshStore(const std::string& why) {
+    std::string movedTo;
+    std::string reason;
+    if (!MoveAside(movedTo, reason)) {
+        Log::Error("[ERROR] The preference store " + path_.string() + " is not valid (" + why +
+                   ") and cannot be moved aside (" + reason +
+                   "); preferences are kept in memory only and will not be saved.");
+        return;
+    }
+    Log::Error("[ERROR] The preference store " + path_.string() + " is not valid (" + why +
+               "); it was moved to " + movedTo + " and a fresh store was started.");
+    if (TryOpen(reason, Mode::ReadWrite) != OpenResult::Ok) {
+        CloseDatabase();
+        ReportCannotOpen(reason);
+    }
+}
+
+void PrefsStore::ReportCannotOpen(const std::string& reason) const {
+    Log::Error("[ERROR] Cannot open the preference store " + path_.string() + " (" + reason +
+               "); preferences are kept in memory only and will not be saved.");
 }
 
 void PrefsStore::RestartWithReadableValues(const std::string& damage) {
@@ -261,27 +266,16 @@ void PrefsStore::RestartWithReadableValues(const std::string& damage) {
     const std::size_t unknownRows = keptRows_;
     CloseDatabase();
 
+    if (kept.empty()) {
+        // Nothing was worth keeping: the same as a file that could not be read at all.
+        return StartFreshStore(damage);
+    }
+
     std::string movedTo;
     std::string reason;
     const bool moved = MoveAside(movedTo, reason);
     const OpenResult fresh = moved ? TryOpen(reason, Mode::ReadWrite) : OpenResult::Unusable;
     if (fresh != OpenResult::Ok) CloseDatabase();
-    if (kept.empty()) {
-        // Nothing was worth keeping: the same as a file that could not be read at all.
-        if (!moved) {
-            Log::Error("[ERROR] The preference store " + path_.string() + " is not valid (" + damage +
-                       ") and cannot be moved aside (" + reason +
-                       "); preferences are kept in memory only and will not be saved.");
-            return;
-        }
-        Log::Error("[ERROR] The preference store " + path_.string() + " is not valid (" + damage +
-                   "); it was moved to " + movedTo + " and a fresh store was started.");
-        if (fresh != OpenResult::Ok) {
-            Log::Error("[ERROR] Cannot open the preference store " + path_.string() + " (" + reason +
-                       "); preferences are kept in memory only and will not be saved.");
-        }
-        return;
-    }
 
     for (auto& [key, value] : kept) {
         auto& slot = Slot(key);

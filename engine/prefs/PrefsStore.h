@@ -137,6 +137,11 @@ class PrefsStore {
     OpenResult LoadRows(std::string& reason, bool throughTable);
     // After a Damaged open: moves the file aside and starts a fresh store holding what was read.
     void RestartWithReadableValues(const std::string& damage);
+    // After an open that found no store in the file (`why`): moves the file aside and starts a
+    // fresh, empty store; in memory only when either step fails.
+    void StartFreshStore(const std::string& why);
+    // The error of a store that runs in memory only because it cannot be opened (`reason`).
+    void ReportCannotOpen(const std::string& reason) const;
     bool Prepare(Statement& statement, const char* sql, std::string& reason);
     bool WriteChanges(std::string& reason);
     // Writes the present entries of `slots`, in their order, many rows per statement.
