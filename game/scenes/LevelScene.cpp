@@ -1,6 +1,7 @@
 #include "game/scenes/LevelScene.h"
 
 #include "game/scenes/LevelSounds.h"
+#include "game/scenes/SceneParts.h"
 
 #include <cmath>
 
@@ -72,6 +73,8 @@ using engine::GameObject;
 using engine::Vector2;
 using engine::Vector3;
 
+using namespace parts;
+
 namespace {
 // The assets every level shares: one value of each kind, found by name by whoever needs it.
 struct LevelAssets {
@@ -88,94 +91,6 @@ struct LevelAssets {
     std::shared_ptr<FloatScriptableData> diggingSpeed = CreateAsset<FloatScriptableData>("DiggingSpeed");
     std::shared_ptr<FloatScriptableData> machineSpeed = CreateAsset<FloatScriptableData>("MachineSpeed");
 };
-
-std::shared_ptr<engine::Material> FlatMaterial(Color color) {
-    auto material = std::make_shared<engine::Material>();
-    material->setColor(color);
-    return material;
-}
-
-engine::MeshRenderer* AddRenderer(GameObject& object, std::shared_ptr<engine::Mesh> mesh, Color color) {
-    auto* renderer = object.AddComponent<engine::MeshRenderer>();
-    renderer->setMesh(std::move(mesh));
-    renderer->setSharedMaterial(FlatMaterial(color));
-    return renderer;
-}
-
-// A rectangle under `parent` anchored at `anchor`, its pivot there too.
-engine::RectTransform* UiRect(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
-                              Vector2 size) {
-    GameObject* object = GameObject::Create(name, parent);
-    auto* rect = engine::RectTransform::Require(*object);
-    rect->setAnchorMin(anchor);
-    rect->setAnchorMax(anchor);
-    rect->setPivot(anchor);
-    rect->setAnchoredPosition(position);
-    rect->setSizeDelta(size);
-    return rect;
-}
-
-engine::RectTransform* Stretch(const char* name, engine::Transform* parent) {
-    GameObject* object = GameObject::Create(name, parent);
-    auto* rect = engine::RectTransform::Require(*object);
-    rect->setAnchorMin({0, 0});
-    rect->setAnchorMax({1, 1});
-    rect->setSizeDelta({0, 0});
-    return rect;
-}
-
-engine::Text* Label(engine::Transform* parent, float size, engine::TextAnchor alignment) {
-    engine::RectTransform* rect = Stretch("Label", parent);
-    auto* text = rect->gameObject()->AddComponent<engine::Text>();
-    text->setFontSize(size);
-    text->setFontStyle(engine::FontStyle::Bold);
-    text->setAlignment(alignment);
-    text->setColor(Color::FromHex("#2B2B2B"));
-    text->setRaycastTarget(false);
-    return text;
-}
-
-// A plain picture on `object`: `color`, corners rounded by `radius` canvas units, and no target
-// for pointers.
-engine::Image* Rounded(GameObject& object, Color color, float radius) {
-    auto* image = object.AddComponent<engine::Image>();
-    image->setColor(color);
-    image->setCornerRadius(radius);
-    image->setRaycastTarget(false);
-    return image;
-}
-
-engine::Image* Panel(engine::RectTransform* rect) {
-    return Rounded(*rect->gameObject(), Color(1, 1, 1, 0.85f), 28);
-}
-
-// Panels in the world (the stone-gain labels, the full sign, the pad's label) are this many world
-// units per canvas unit, and their text is made at this many pixels per canvas unit: about what
-// the level's camera shows of them, so glyphs are neither blurred nor wasted.
-constexpr float kWorldPanelScale = 0.01f;
-constexpr float kWorldPanelPixelsPerUnit = 0.5f;
-
-// A world-space canvas of `size` canvas units under `parent`. Scale tweens punch the parent, never
-// the panel, so the panel keeps its own small scale.
-engine::Canvas* WorldPanel(const char* name, engine::Transform* parent, Vector2 size, bool facesCamera) {
-    GameObject* object = GameObject::Create(name, parent);
-    auto* canvas = object->AddComponent<engine::Canvas>();
-    canvas->setRenderMode(engine::Canvas::RenderMode::WorldSpace);
-    canvas->setFacesCamera(facesCamera);
-    canvas->setScaleFactor(kWorldPanelPixelsPerUnit);
-    canvas->rectTransform()->setSizeDelta(size);
-    object->transform()->setLocalScale(Vector3(kWorldPanelScale, kWorldPanelScale, kWorldPanelScale));
-    return canvas;
-}
-
-// Bold white text filling `parent` with a dark edge, so it reads on grass, stone, the pad and a
-// block flashing white alike.
-void WorldText(engine::Transform* parent, const char* text, float size) {
-    engine::Text* label = Label(parent, size, engine::TextAnchor::MiddleCenter);
-    label->setText(text);
-    label->setColor(Color::White());
-    label->setOutline(Color(0.1f, 0.1f, 0.1f, 0.7f), size * 0.045f);
-}
 
 void NameLayers() {
     for (const GameLayer& layer : layers::kAll)
