@@ -8,17 +8,35 @@
 namespace game {
 
 MineSettings MineSettings::Read(const AssetReader::Field& parent, std::string_view key) {
-    MineSettings settings;
+    return ReadOver(parent, key, nullptr);
+}
+
+MineSettings MineSettings::Read(const AssetReader::Field& parent, std::string_view key,
+                                const MineSettings& base) {
+    return ReadOver(parent, key, &base);
+}
+
+MineSettings MineSettings::ReadOver(const AssetReader::Field& parent, std::string_view key,
+                                    const MineSettings* base) {
+    MineSettings settings = base != nullptr ? *base : MineSettings{};
     const AssetReader::Field mine = parent[key];
     if (!parent.Has(key)) {
         mine.Fail("is missing");
         return settings;
     }
-    settings.initialRadiusDistance = mine["initialRadiusDistance"].Float(0, 10000);
-    settings.generatedLayerCount = mine["generatedLayerCount"].Int(1, 10000);
-    settings.stoneSize = mine["stoneSize"].Float(0.05f, 100);
-    settings.rowSpacing = mine["rowSpacing"].Float(0, 100);
-    settings.blockLifeStrength = mine["blockLifeStrength"].Int(1, 1000000);
+    // Without a base every ring number must be given; over one, a field left out keeps the base's.
+    const auto number = [&](const char* name, float current, float min, float max) {
+        return base != nullptr ? mine[name].FloatOr(current, min, max) : mine[name].Float(min, max);
+    };
+    const auto whole = [&](const char* name, int current, int min, int max) {
+        return base != nullptr ? mine[name].IntOr(current, min, max) : mine[name].Int(min, max);
+    };
+    settings.initialRadiusDistance =
+        number("initialRadiusDistance", settings.initialRadiusDistance, 0, 10000);
+    settings.generatedLayerCount = whole("generatedLayerCount", settings.generatedLayerCount, 1, 10000);
+    settings.stoneSize = number("stoneSize", settings.stoneSize, 0.05f, 100);
+    settings.rowSpacing = number("rowSpacing", settings.rowSpacing, 0, 100);
+    settings.blockLifeStrength = whole("blockLifeStrength", settings.blockLifeStrength, 1, 1000000);
     settings.fracturePiecesPerSide =
         mine["fracturePiecesPerSide"].IntOr(settings.fracturePiecesPerSide, 2, 5);
     settings.faceShading = mine["faceShading"].FloatOr(settings.faceShading, 0, 1);
@@ -39,7 +57,8 @@ MineSettings MineSettings::Read(const AssetReader::Field& parent, std::string_vi
             settings.variants.push_back(std::move(variant));
         }
     }
-    if (mine.Has("generatedLayerCount") && mine.Has("initialRadiusDistance") && mine.Has("stoneSize")) {
+    if (base != nullptr ||
+        (mine.Has("generatedLayerCount") && mine.Has("initialRadiusDistance") && mine.Has("stoneSize"))) {
         const long long blocks =
             StoneMineGenerator::CountBlocks(settings.initialRadiusDistance, settings.generatedLayerCount,
                                             settings.stoneSize, settings.rowSpacing);

@@ -47,9 +47,17 @@ struct MineSettings {
     // template); missing optional fields keep their defaults. Problems are recorded in the
     // reader, naming the field.
     static MineSettings Read(const AssetReader::Field& parent, std::string_view key = "mine");
+    // The same over `base`: a field left out keeps the base's value, the variants included, so a
+    // level template names only what makes its mine its own.
+    static MineSettings Read(const AssetReader::Field& parent, std::string_view key,
+                             const MineSettings& base);
     // Reads `file`, whose root holds a "mine" object. Returns the first problem (naming the file
     // and the field), or nothing when `settings` was filled.
     static std::optional<AssetError> Load(const std::filesystem::path& file, MineSettings& settings);
+
+  private:
+    static MineSettings ReadOver(const AssetReader::Field& parent, std::string_view key,
+                                 const MineSettings* base);
 };
 
 }  // namespace game

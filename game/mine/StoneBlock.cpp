@@ -52,6 +52,9 @@ void StoneBlock::Mine(int strength) {
         ApplyDestroyedState();
     }
     UpdateStoneVisual(GetLifePercentage());
+    // Last, once the block's own state is final: the mine's end may follow from it.
+    if (StoneMineManager* mine = myStoneMineManager.get(); destroyed && mine != nullptr)
+        mine->BlockDestroyed();
     // Still alive on the destroying hit: the effect's object goes at the end of this frame.
     if (FractureStoneManager* fracture = _fractureStoneManager.get()) fracture->Hit();
 }
@@ -67,7 +70,8 @@ float StoneBlock::GetLifePercentage() const {
 
 void StoneBlock::SetBlockLife(float life) {
     _blockLife = life;
-    engine::PlayerPrefs::SetFloat(lifeKey_, life);
+    if (const StoneMineManager* mine = myStoneMineManager.get(); mine == nullptr || mine->StoresLives())
+        engine::PlayerPrefs::SetFloat(lifeKey_, life);
 }
 
 void StoneBlock::ApplyDestroyedState() {

@@ -49,7 +49,8 @@ class StoneBlock : public engine::Component {
     // squash of visualGO; the tutorial is told; below 1 life: destroyed, the analytics handler and
     // the claiming machine are told and the block leaves searches, rays and the navigation mesh;
     // the look follows the new life; the fracture effect, if there is one, flashes (it still does
-    // on the destroying hit: its removal waits for the end of the frame).
+    // on the destroying hit: its removal waits for the end of the frame); last, on the destroying
+    // hit, the mine is told.
     void Mine(int strength);
 
     // Claims: one machine at a time, set and cleared by the machines.
@@ -64,7 +65,8 @@ class StoneBlock : public engine::Component {
     float GetLifePercentage() const;
 
     float BlockLife() const { return _blockLife; }
-    // Stores the value and writes it under the block's key.
+    // Stores the value and writes it under the block's key, unless the mine has forgotten its
+    // stored lives.
     void SetBlockLife(float life);
 
     // The look for a life ratio, after every change of life: nothing at 1 or more; otherwise the

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/prefs/PlayerPrefs.h"
 
 namespace game {
 
@@ -21,11 +22,30 @@ void StoneMineManager::Start() {
                              static_cast<uint32_t>(block->myIndex);
         if (!keys.insert(key).second) ++shared;
         block->InitByStoneMineManager(this);
+        if (block->IsDestroyed()) ++destroyedBlocks_;
     }
     if (shared > 0)
         engine::Log::Error(
             "[ERROR] StoneMineManager: " + std::to_string(shared) +
             " blocks share a saved-life key with another block; their lives overwrite each other");
+    ReportProgress();
+}
+
+void StoneMineManager::BlockDestroyed() {
+    ++destroyedBlocks_;
+    ReportProgress();
+}
+
+void StoneMineManager::ReportProgress() {
+    const int total = BlockCount();
+    onProgress.Invoke(destroyedBlocks_, total);
+    if (total > 0 && destroyedBlocks_ == total) onMineCleared.Invoke();
+}
+
+void StoneMineManager::ForgetStoredLives() {
+    storesLives_ = false;
+    for (const auto& ref : _stoneBlocks)
+        if (const StoneBlock* block = ref.get()) engine::PlayerPrefs::DeleteKey(block->lifeKey());
 }
 
 StoneBlock* StoneMineManager::GetNearestBlockStoneToMine(engine::Vector3 pos, float maxDistance) {

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/WeakRef.h"
 #include "engine/scene/Prefab.h"
+#include "game/core/CallbackSet.h"
 #include "game/core/Singleton.h"
 #include "game/mine/StoneBlock.h"
 
@@ -35,6 +36,25 @@ class StoneMineManager : public Singleton<StoneMineManager> {
 
     const std::vector<engine::WeakRef<StoneBlock>>& stoneBlocks() const { return _stoneBlocks; }
 
+    // The mine's progress. The count includes the blocks that were restored destroyed, so a mine
+    // left half dug reads as half dug.
+    int BlockCount() const { return static_cast<int>(_stoneBlocks.size()); }
+    int DestroyedBlockCount() const { return destroyedBlocks_; }
+    // Raised at scene start with the restored count, then on every destroyed block:
+    // (destroyed blocks, blocks of the mine).
+    CallbackSet<int, int> onProgress;
+    // Raised once when the last block of the mine is destroyed, or at scene start when the mine
+    // was restored with none left (the level's end then comes again instead of an empty mine).
+    CallbackSet<> onMineCleared;
+    // Called by a block on the hit that destroys it.
+    void BlockDestroyed();
+
+    // Deletes every block's stored life, for a mine that is finished with: the next mine, whose
+    // blocks reuse the same keys, starts whole. From then on the blocks store nothing, so a hit
+    // after it cannot bring an old life back.
+    void ForgetStoredLives();
+    bool StoresLives() const { return storesLives_; }
+
     // Generator settings (read by the mine generator, not at run time).
     float initialRadiusDistance = 10;  // world units, radius of the innermost ring
     int generatedLayerCount = 8;       // rings
@@ -47,6 +67,10 @@ class StoneMineManager : public Singleton<StoneMineManager> {
     std::vector<engine::WeakRef<StoneBlock>> _stoneBlocks;
 
   private:
+    void ReportProgress();
+
+    int destroyedBlocks_ = 0;
+    bool storesLives_ = true;
     struct Candidate {
         float distance;
         int order;  // place in the physics query's answer

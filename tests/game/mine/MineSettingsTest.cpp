@@ -143,3 +143,29 @@ TEST(MineSettingsFile, AFileThatCannotBeReadIsAnErrorAndLeavesTheSettingsAlone) 
     EXPECT_NE(missing->ToString().find("mine.json"), std::string::npos);
     EXPECT_EQ(settings.generatedLayerCount, 42);
 }
+
+TEST(MineSettingsFile, AMineReadOverABaseKeepsWhatItLeavesOutAndChecksWhatItGives) {
+    AssetReader base = AssetReader::FromText("level.json", kWhole);
+    const MineSettings whole = MineSettings::Read(base.root());
+    ASSERT_TRUE(base.ok());
+
+    AssetReader over = AssetReader::FromText(
+        "levels.json", R"({"mine": {"generatedLayerCount": 5, "blockLifeStrength": 9}})");
+    const MineSettings read = MineSettings::Read(over.root(), "mine", whole);
+    ASSERT_TRUE(over.ok()) << over.error().ToString();
+    EXPECT_EQ(read.generatedLayerCount, 5);
+    EXPECT_EQ(read.blockLifeStrength, 9);
+    EXPECT_EQ(read.initialRadiusDistance, whole.initialRadiusDistance);
+    EXPECT_EQ(read.stoneSize, whole.stoneSize);
+    EXPECT_EQ(read.rowSpacing, whole.rowSpacing);
+    ASSERT_EQ(read.variants.size(), 2u);
+    EXPECT_EQ(read.variants[1].name, "Warm");
+
+    // A base does not excuse a bad value, nor a mine too big for a level.
+    for (const char* text :
+         {R"({"mine": {"blockLifeStrength": 0}})", R"({"mine": {"generatedLayerCount": 900}})"}) {
+        AssetReader bad = AssetReader::FromText("levels.json", text);
+        MineSettings::Read(bad.root(), "mine", whole);
+        EXPECT_FALSE(bad.ok()) << text;
+    }
+}

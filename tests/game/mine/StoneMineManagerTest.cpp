@@ -207,3 +207,87 @@ TEST_F(NearestBlock, BlocksSharingASavedLifeKeyAreReportedAtTheStart) {
     EXPECT_TRUE(log.Contains("[ERROR]"));
     EXPECT_TRUE(log.Contains("share a saved-life key"));
 }
+
+namespace {
+using MineProgress = MineTest;
+
+// What a listener of the mine saw: every progress report and the clearings.
+struct ProgressLog {
+    explicit ProgressLog(StoneMineManager& mine) {
+        mine.onProgress.Add(engine::Delegate<void(int, int)>(this, [this](int destroyed, int total) {
+            reports.push_back({destroyed, total});
+        }));
+        mine.onMineCleared.Add(engine::Delegate<void()>(&cleared, [this] { ++cleared; }));
+    }
+    std::vector<std::pair<int, int>> reports;
+    int cleared = 0;
+};
+}  // namespace
+
+TEST_F(MineProgress, EveryDestroyedBlockIsReportedAndTheLastOneClearsTheMineOnce) {
+    StoneMineManager* mine = Build(Tiny(1, 2));
+    ProgressLog log(*mine);
+    Step();
+    const int total = mine->BlockCount();
+    ASSERT_GT(total, 1);
+    ASSERT_EQ(log.reports.size(), 1u);
+    EXPECT_EQ(log.reports[0], std::make_pair(0, total));
+
+    // A hit that leaves the block standing reports nothing.
+    StoneBlock* first = mine->stoneBlocks()[0].get();
+    first->Mine(1);
+    EXPECT_EQ(log.reports.size(), 1u);
+    for (const auto& ref : mine->stoneBlocks())
+        HitTimes(*ref, 2);
+    EXPECT_EQ(mine->DestroyedBlockCount(), total);
+    ASSERT_EQ(log.reports.size(), static_cast<size_t>(total) + 1);
+    EXPECT_EQ(log.reports.back(), std::make_pair(total, total));
+    EXPECT_EQ(log.cleared, 1);
+    // Hits on destroyed blocks change nothing.
+    first->Mine(5);
+    EXPECT_EQ(mine->DestroyedBlockCount(), total);
+    EXPECT_EQ(log.cleared, 1);
+}
+
+TEST_F(MineProgress, ARestoredMineStartsWithItsDestroyedBlocksAndAnEmptyOneClearsAtOnce) {
+    StoneMineManager* mine = BuildAndStart(Tiny(1, 1));
+    const int total = mine->BlockCount();
+    HitTimes(*mine->stoneBlocks()[0], 1);
+    HitTimes(*mine->stoneBlocks()[1], 1);
+    Restart();
+    mine = Build(Tiny(1, 1));
+    ProgressLog halfDug(*mine);
+    Step();
+    ASSERT_EQ(halfDug.reports.size(), 1u);
+    EXPECT_EQ(halfDug.reports[0], std::make_pair(2, total));
+    EXPECT_EQ(halfDug.cleared, 0);
+
+    for (const auto& ref : mine->stoneBlocks())
+        HitTimes(*ref, 1);
+    Restart();
+    // Quit with the mine dug out: the next start reaches the mine's end again rather than
+    // leaving the player before an empty mine.
+    mine = Build(Tiny(1, 1));
+    ProgressLog dugOut(*mine);
+    Step();
+    EXPECT_EQ(dugOut.reports[0], std::make_pair(total, total));
+    EXPECT_EQ(dugOut.cleared, 1);
+}
+
+TEST_F(MineProgress, AForgottenMineLeavesNoStoredLifeBehindEvenWhenHitAfterwards) {
+    StoneMineManager* mine = BuildAndStart(Tiny(1, 3));
+    StoneBlock* block = mine->stoneBlocks()[0].get();
+    block->Mine(1);
+    const std::string key = block->lifeKey();
+    ASSERT_TRUE(engine::PlayerPrefs::HasKey(key));
+    mine->ForgetStoredLives();
+    for (const auto& ref : mine->stoneBlocks())
+        EXPECT_FALSE(engine::PlayerPrefs::HasKey(ref->lifeKey())) << ref->lifeKey();
+    block->Mine(1);
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(key));
+    // The next mine on the same keys starts whole.
+    Restart();
+    mine = BuildAndStart(Tiny(1, 3));
+    EXPECT_EQ(mine->DestroyedBlockCount(), 0);
+    EXPECT_FLOAT_EQ(BlockAt(*mine, 0, 0)->BlockLife(), 3);
+}
