@@ -23,7 +23,7 @@
 #include "engine/scene/Engine.h"
 #include "game/assets/AssetReader.h"
 #include "game/scenes/LevelScene.h"
-#include "game/scenes/LevelSettings.h"
+#include "game/scenes/LevelContent.h"
 
 namespace app {
 
@@ -60,26 +60,25 @@ bool QuitAsked() {
 constexpr int64_t kDefaultHeadlessFrames = 600;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-std::shared_ptr<const game::LevelSettings> LoadLevel() {
-    auto settings = std::make_shared<game::LevelSettings>();
-    const auto file = game::AssetPaths::Resolve(game::LevelSettings::kAssetName);
-    if (const auto error = game::LevelSettings::Load(file, *settings)) {
+std::shared_ptr<const game::LevelContent> LoadLevel() {
+    auto content = std::make_shared<game::LevelContent>();
+    if (const auto error = game::LevelContent::Load(*content)) {
         std::fprintf(stderr, "quarry-swarm: %s\n", error->ToString().c_str());
         return nullptr;
     }
-    return settings;
+    return content;
 }
 
-void StartLevel(engine::Engine& engine, std::shared_ptr<const game::LevelSettings> settings) {
-    game::LevelScene::Register(engine.scenes(), std::move(settings));
+void StartLevel(engine::Engine& engine, std::shared_ptr<const game::LevelContent> content) {
+    game::LevelScene::Register(engine.scenes(), std::move(content));
     engine.scenes().LoadScene(game::LevelScene::kSceneName);
 }
 
-int RunHeadless(const Options& options, std::shared_ptr<const game::LevelSettings> settings) {
+int RunHeadless(const Options& options, std::shared_ptr<const game::LevelContent> content) {
     // Headless runs are simulations: time moves by whole frames, not with the wall clock.
     engine::Time::UseManualClock();
     engine::Engine engine;
-    StartLevel(engine, std::move(settings));
+    StartLevel(engine, std::move(content));
     const int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
     for (int64_t i = 0; i < frames && !QuitAsked(); ++i)
         engine.Step(kFrameSeconds);
@@ -88,11 +87,11 @@ int RunHeadless(const Options& options, std::shared_ptr<const game::LevelSetting
     return 0;
 }
 
-int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelSettings> settings) {
+int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelContent> content) {
     engine::Time::UseManualClock();
     engine::Engine engine;
-    StartLevel(engine, settings);
-    Autoplay bot(*settings);
+    StartLevel(engine, content);
+    Autoplay bot(content->settings);
     const auto wallStart = std::chrono::steady_clock::now();
     const double seconds = *options.autoplaySeconds;
     while (engine::Time::time() < seconds && !QuitAsked()) {
@@ -113,7 +112,7 @@ int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelSetting
     return 0;
 }
 
-int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSettings> settings) {
+int RunWindowed(const Options& options, std::shared_ptr<const game::LevelContent> content) {
     engine::Engine engine;
     engine::Window window;
     if (!window.Open()) {
@@ -123,14 +122,14 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSetting
                                Printable(options.screenshot));
             return 1;
         }
-        return RunHeadless(options, std::move(settings));
+        return RunHeadless(options, std::move(content));
     }
     window.AttachRenderer(engine.GetSystem<engine::RenderSystem>());
     // Without a sound device the game stays silent, with a warning; without a rumble device the
     // haptic pulses go nowhere.
     engine.GetSystem<engine::AudioSystem>().OpenDevice();
     engine::Haptics::SetBackend(std::make_unique<engine::SdlHaptics>());
-    StartLevel(engine, std::move(settings));
+    StartLevel(engine, std::move(content));
 
     // Frames come at the display's pace (or Application's target rate); while the window is
     // minimised or hidden none are drawn and the game stays paused.
@@ -154,15 +153,15 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelSetting
 
 int RunGame(const Options& options) {
     InstallQuitSignals();
-    auto settings = LoadLevel();
-    if (!settings) return 2;
-    if (options.autoplaySeconds) return RunAutoplay(options, std::move(settings));
-    if (options.headless) return RunHeadless(options, std::move(settings));
+    auto content = LoadLevel();
+    if (!content) return 2;
+    if (options.autoplaySeconds) return RunAutoplay(options, std::move(content));
+    if (options.headless) return RunHeadless(options, std::move(content));
     if (!engine::Window::HasDisplay()) {
         engine::Log::Info("No display here: running headless.");
-        return RunHeadless(options, std::move(settings));
+        return RunHeadless(options, std::move(content));
     }
-    return RunWindowed(options, std::move(settings));
+    return RunWindowed(options, std::move(content));
 }
 
 }  // namespace app

@@ -64,7 +64,8 @@
 #include "game/machines/OutlineSetter.h"
 #include "game/machines/WorkTargetDisplay.h"
 #include "game/mine/StoneMineGenerator.h"
-#include "game/mine/StoneMineManager.h"
+#include "game/progression/LevelLoader.h"
+#include "game/progression/MineProgressTracker.h"
 
 namespace game {
 
@@ -90,6 +91,9 @@ struct LevelAssets {
     std::shared_ptr<FloatScriptableData> machineCount = CreateAsset<FloatScriptableData>("MachineCount");
     std::shared_ptr<FloatScriptableData> diggingSpeed = CreateAsset<FloatScriptableData>("DiggingSpeed");
     std::shared_ptr<FloatScriptableData> machineSpeed = CreateAsset<FloatScriptableData>("MachineSpeed");
+    // The progression's values.
+    std::shared_ptr<IntScriptableData> levelID = CreateAsset<IntScriptableData>("LevelID");
+    std::shared_ptr<IntScriptableData> evolutionUnits = CreateAsset<IntScriptableData>("PlayerEvolutionUnit");
 };
 
 void NameLayers() {
@@ -118,6 +122,17 @@ void BuildGround(const LevelSettings& s) {
     AddRenderer(*ground, engine::MeshFactory::Plane(s.groundSize, s.groundSize), s.groundColor);
     auto* surface = ground->AddComponent<engine::NavMeshSurface>();
     surface->setLayerMask(layers::kGround.mask());
+}
+
+// The level loader and the current sub-level it loads, with its mine.
+void BuildLevel(const LevelContent& content, const LevelAssets& assets) {
+    GameObject* holder = GameObject::Create("LevelLoader");
+    auto* loader = holder->AddComponent<LevelLoader>();
+    loader->levelsBank = content.levelsBank;
+    loader->levelID = assets.levelID;
+    auto* tracker = holder->AddComponent<MineProgressTracker>();
+    tracker->levelLoader = loader;
+    tracker->playerEvolutionUnitData = assets.evolutionUnits;
 }
 
 void BuildCamera(const LevelSettings& s) {
@@ -456,18 +471,18 @@ void BuildInterface(const LevelAssets& assets) {
 }
 }  // namespace
 
-void LevelScene::Register(engine::SceneManager& scenes, std::shared_ptr<const LevelSettings> settings) {
+void LevelScene::Register(engine::SceneManager& scenes, std::shared_ptr<const LevelContent> content) {
     scenes.RegisterScene(std::string(kSceneName),
-                         [settings = std::move(settings)](engine::Scene& scene) { Build(scene, *settings); });
+                         [content = std::move(content)](engine::Scene& scene) { Build(scene, *content); });
 }
 
-void LevelScene::Build(engine::Scene& /*scene*/, const LevelSettings& s) {
+void LevelScene::Build(engine::Scene& /*scene*/, const LevelContent& content) {
+    const LevelSettings& s = content.settings;
     NameLayers();
     const LevelAssets assets;
     BuildLight();
     BuildGround(s);
-    GameObject* level = GameObject::Create("Level");
-    StoneMineGenerator::BuildMine(s.mine, level->transform());
+    BuildLevel(content, assets);
     BuildCamera(s);
     BuildAvatar(s, assets);
     BuildEconomy(s, assets);

@@ -1,12 +1,13 @@
 // The mining level: the scene builder that lays out the ground, the mine, the camera, the avatar,
-// the crowd, the selling area and the interface from one record of level settings. The window
+// the crowd, the selling area and the interface from the level's content; the mine is the current
+// sub-level's, which the level loader puts into the scene. The window
 // and headless runs use the same scene.
 #pragma once
 
 #include <memory>
 #include <string_view>
 
-#include "game/scenes/LevelSettings.h"
+#include "game/scenes/LevelContent.h"
 
 namespace engine {
 class Scene;
@@ -22,10 +23,10 @@ class LevelScene {
     // The level's scene name (the first environment of the catalogue).
     static constexpr std::string_view kSceneName = "Mine_GrassCliff";
 
-    // Registers the level scene, built from `settings` each time it loads.
-    static void Register(engine::SceneManager& scenes, std::shared_ptr<const LevelSettings> settings);
+    // Registers the level scene, built from `content` each time it loads.
+    static void Register(engine::SceneManager& scenes, std::shared_ptr<const LevelContent> content);
     // Fills `scene` with the level.
-    static void Build(engine::Scene& scene, const LevelSettings& settings);
+    static void Build(engine::Scene& scene, const LevelContent& content);
 };
 
 }  // namespace game

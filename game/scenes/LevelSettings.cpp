@@ -22,28 +22,30 @@ std::string Number(double value) {
     return text.str();
 }
 
-// Refuses the layouts in which something that must start outside the mine lies in it.
-void CheckLayout(const LevelSettings& s, const AssetReader::Field& root) {
-    const double reach = s.mine.OuterReach() + LevelSettings::kMineClearance;
-    const std::string mine = "within " + Number(LevelSettings::kMineClearance) +
-                             " unit of the mine, whose stone reaches " + Number(s.mine.OuterReach()) +
-                             " units from the centre (" + std::to_string(s.mine.generatedLayerCount) +
-                             " layers from radius " + Number(s.mine.initialRadiusDistance) + ")";
-    if (GroundDistance(s.crowdSpawn) - LevelSettings::kCrowdSpawnRadius < reach)
-        root["crowd"]["spawn"].Fail("puts the machines' spawn area (" +
-                                    Number(LevelSettings::kCrowdSpawnRadius) + " units around it) " + mine);
+}  // namespace
+
+std::optional<LevelSettings::MineOverlap> LevelSettings::FindMineOverlap(const MineSettings& mine) const {
+    const double reach = mine.OuterReach() + kMineClearance;
+    const std::string within = "within " + Number(kMineClearance) +
+                               " unit of the mine, whose stone reaches " + Number(mine.OuterReach()) +
+                               " units from the centre (" + std::to_string(mine.generatedLayerCount) +
+                               " layers from radius " + Number(mine.initialRadiusDistance) + ")";
+    if (GroundDistance(crowdSpawn) - kCrowdSpawnRadius < reach)
+        return MineOverlap{
+            "crowd", "spawn",
+            "puts the machines' spawn area (" + Number(kCrowdSpawnRadius) + " units around it) " + within};
     // The pad is a square along the world axes: its point nearest the centre.
-    const double half = 0.5 * static_cast<double>(s.sellingAreaSize);
+    const double half = 0.5 * static_cast<double>(sellingAreaSize);
     const auto nearest = [half](float centre) {
         return std::max(0.0, std::fabs(static_cast<double>(centre)) - half);
     };
-    if (std::hypot(nearest(s.sellingAreaPosition.x), nearest(s.sellingAreaPosition.z)) < reach)
-        root["sellingArea"]["position"].Fail("puts the selling pad (" + Number(s.sellingAreaSize) +
-                                             " units a side) " + mine);
-    if (GroundDistance(s.avatarPosition) < reach)
-        root["avatar"]["position"].Fail("puts the avatar's start " + mine);
+    if (std::hypot(nearest(sellingAreaPosition.x), nearest(sellingAreaPosition.z)) < reach)
+        return MineOverlap{"sellingArea", "position",
+                           "puts the selling pad (" + Number(sellingAreaSize) + " units a side) " + within};
+    if (GroundDistance(avatarPosition) < reach)
+        return MineOverlap{"avatar", "position", "puts the avatar's start " + within};
+    return std::nullopt;
 }
-}  // namespace
 
 LevelSettings LevelSettings::Read(const AssetReader::Field& root) {
     LevelSettings s;
@@ -90,7 +92,8 @@ LevelSettings LevelSettings::Read(const AssetReader::Field& root) {
 
     s.inventoryCapacity = root["inventory"]["capacity"].IntOr(s.inventoryCapacity, 1, 1000000);
     s.startingMoney = root["money"]["start"].IntOr(s.startingMoney, 0, 1000000000);
-    CheckLayout(s, root);
+    if (const auto overlap = s.FindMineOverlap(s.mine))
+        root[overlap->section][overlap->field].Fail(overlap->message);
     return s;
 }
 

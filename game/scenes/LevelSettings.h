@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "engine/core/Math.h"
 #include "game/assets/AssetReader.h"
@@ -59,6 +60,17 @@ struct LevelSettings {
     // must start outside it: the crowd's spawn area, the selling pad and the avatar. More than the
     // widest body, so nothing starts touching stone, walled in or on a pad under the blocks.
     static constexpr float kMineClearance = 1.0f;
+
+    // Something that must start outside the mine but lies in `mine`'s stone: the level file's
+    // field that places it and what is wrong, in words.
+    struct MineOverlap {
+        const char* section;
+        const char* field;
+        std::string message;
+    };
+    // The first overlap of `mine` with the spawn area, the selling pad or the avatar's start, or
+    // nothing when the mine leaves them all clear.
+    std::optional<MineOverlap> FindMineOverlap(const MineSettings& mine) const;
 
     // The avatar's playing field reaches this far from the centre along x and along z.
     float FieldHalfExtent() const { return groundSize / 2 - avatarFieldMargin; }

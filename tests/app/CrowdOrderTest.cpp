@@ -41,10 +41,11 @@ class LevelFromAFreshStart : public testing_support::EngineTest {
     void Load(uint32_t seed) {
         game::ResetDataTablesForTests();
         engine::Random::InitState(seed);
-        settings_ = std::make_shared<game::LevelSettings>();
-        const auto error = game::LevelSettings::Load(game::AssetPaths::Resolve("level.json"), *settings_);
+        auto content = std::make_shared<game::LevelContent>();
+        const auto error = game::LevelContent::Load(*content);
         ASSERT_FALSE(error.has_value()) << error->ToString();
-        game::LevelScene::Register(engine_.scenes(), settings_);
+        settings_ = std::make_shared<game::LevelSettings>(content->settings);
+        game::LevelScene::Register(engine_.scenes(), content);
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
         Step(30);
         ASSERT_NE(Crowd::Instance(), nullptr);

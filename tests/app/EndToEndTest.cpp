@@ -45,10 +45,11 @@ class EndToEnd : public testing_support::EngineTest {
   protected:
     EndToEnd() {
         game::ResetDataTablesForTests();
-        settings_ = std::make_shared<game::LevelSettings>();
-        const auto error = game::LevelSettings::Load(game::AssetPaths::Resolve("level.json"), *settings_);
+        auto content = std::make_shared<game::LevelContent>();
+        const auto error = game::LevelContent::Load(*content);
         EXPECT_FALSE(error.has_value()) << error->ToString();
-        game::LevelScene::Register(engine_.scenes(), settings_);
+        settings_ = std::make_shared<game::LevelSettings>(content->settings);
+        game::LevelScene::Register(engine_.scenes(), content);
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
         Step(30);
     }

@@ -246,12 +246,11 @@ class LevelPlayWindow : public testing_support::EngineTest {
         ASSERT_NE(sdlWindow_, nullptr);
         SDL_SetEventFilter(KeepTheTestsPointerOnly, nullptr);
 
-        auto settings = std::make_shared<game::LevelSettings>();
-        const auto error =
-            game::LevelSettings::Load(game::AssetPaths::Resolve(game::LevelSettings::kAssetName), *settings);
+        auto content = std::make_shared<game::LevelContent>();
+        const auto error = game::LevelContent::Load(*content);
         ASSERT_FALSE(error.has_value()) << error->ToString();
-        settings_ = settings;
-        game::LevelScene::Register(engine_.scenes(), settings);
+        settings_ = std::make_shared<game::LevelSettings>(content->settings);
+        game::LevelScene::Register(engine_.scenes(), content);
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
         // Whatever the window system sent on opening goes through with these.
         Frames(kSettleFrames);

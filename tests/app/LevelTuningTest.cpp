@@ -43,7 +43,7 @@ class LevelTuning : public testing_support::EngineTest {
 
     void Start(const game::LevelSettings& settings) {
         settings_ = std::make_shared<game::LevelSettings>(settings);
-        game::LevelScene::Register(engine_.scenes(), settings_);
+        game::LevelScene::Register(engine_.scenes(), game::LevelContent::OneMine(*settings_));
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
         Step(30);
         avatar_ = engine::FindObjectOfType<game::PlayerController>();

@@ -112,12 +112,11 @@ class LevelWindow : public testing_support::EngineTest, public ::testing::WithPa
         ASSERT_NE(gl, nullptr);
         ASSERT_EQ(gl->openGLES(), options.openGLES) << gl->versionString();
 
-        auto settings = std::make_shared<game::LevelSettings>();
-        const auto file = game::AssetPaths::Resolve(game::LevelSettings::kAssetName);
-        const auto error = game::LevelSettings::Load(file, *settings);
+        auto content = std::make_shared<game::LevelContent>();
+        const auto error = game::LevelContent::Load(*content);
         ASSERT_FALSE(error.has_value()) << error->ToString();
-        settings_ = settings;
-        game::LevelScene::Register(engine_.scenes(), settings);
+        settings_ = std::make_shared<game::LevelSettings>(content->settings);
+        game::LevelScene::Register(engine_.scenes(), content);
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
     }
 

@@ -36,7 +36,7 @@ void RunLevel(benchmark::State& state, int machines, float radius, int layers) {
     settings->inventoryCapacity = 1000000;
     settings->crowdSpawn = {0, 0, -(radius + layers + 4)};
     engine::Engine engine;
-    game::LevelScene::Register(engine.scenes(), settings);
+    game::LevelScene::Register(engine.scenes(), game::LevelContent::OneMine(*settings));
     engine.scenes().LoadScene(game::LevelScene::kSceneName);
     for (int i = 0; i < 60; ++i)
         engine.Step(kFrame);

@@ -156,7 +156,7 @@ void LevelRenderFrames(benchmark::State& state, bool outlined) {
     const CountingBackend* counter = counting.get();
     render.SetBackend(std::move(counting));
 
-    game::LevelScene::Register(engine.scenes(), settings);
+    game::LevelScene::Register(engine.scenes(), game::LevelContent::OneMine(*settings));
     engine.scenes().LoadScene(game::LevelScene::kSceneName);
     auto frame = [&] {
         window.PumpEvents();

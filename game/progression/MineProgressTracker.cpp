@@ -1,0 +1,54 @@
+#include "game/progression/MineProgressTracker.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/mine/StoneMineManager.h"
+#include "game/progression/Level.h"
+#include "game/progression/LevelLoader.h"
+
+namespace game {
+
+void MineProgressTracker::Awake() {
+    LevelLoader* loader = levelLoader.get();
+    if (loader == nullptr) {
+        engine::Log::Error("[ERROR] MineProgressTracker on " + gameObject()->name() + " has no level loader");
+        return;
+    }
+    loader->SetLevel();
+    loadedLevelID_ = loader->GetLevelNumber();
+    if (Level* level = loader->GetCurrentLevel()) mine_ = level->GetComponentInChildren<StoneMineManager>();
+    if (!mine_)
+        engine::Log::Warning("[WARNING] MineProgressTracker: the level loaded for id " +
+                             std::to_string(loadedLevelID_) + " carries no stone mine");
+}
+
+void MineProgressTracker::OnEnable() {
+    if (StoneMineManager* mine = mine_.get()) {
+        mine->onProgress.Add(engine::Delegate<void(int, int)>(this, &MineProgressTracker::OnMineProgress));
+    }
+    if (LevelLoader* loader = levelLoader.get(); loader != nullptr && loader->levelID)
+        loader->levelID->OnValueChange() +=
+            engine::Delegate<void(int)>(this, &MineProgressTracker::OnLevelIDChange);
+}
+
+void MineProgressTracker::OnDisable() {
+    if (StoneMineManager* mine = mine_.get()) {
+        mine->onProgress.Remove(engine::Delegate<void(int, int)>(this, &MineProgressTracker::OnMineProgress));
+    }
+    if (LevelLoader* loader = levelLoader.get(); loader != nullptr && loader->levelID)
+        loader->levelID->OnValueChange() -=
+            engine::Delegate<void(int)>(this, &MineProgressTracker::OnLevelIDChange);
+}
+
+void MineProgressTracker::OnMineProgress(int destroyed, int /*total*/) {
+    if (playerEvolutionUnitData) playerEvolutionUnitData->SetValue(destroyed);
+}
+
+void MineProgressTracker::OnLevelIDChange(int id) {
+    // Forward only: going back (a debug key) or a refused move keeps the mine's lives.
+    if (id <= loadedLevelID_) return;
+    if (StoneMineManager* mine = mine_.get()) mine->ForgetStoredLives();
+}
+
+}  // namespace game

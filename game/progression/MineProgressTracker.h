@@ -1,0 +1,42 @@
+// Ties the level's stone mine to the progression around it: loads the current sub-level (which
+// builds its mine), publishes the player's evolution units (the blocks destroyed in this level),
+// and, once the level id moves on, makes the finished mine forget its stored block lives so the
+// next mine starts whole while a reload without moving on restores the mine as it was.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/WeakRef.h"
+#include "engine/scene/Component.h"
+#include "game/core/IntScriptableData.h"
+
+namespace game {
+
+class LevelLoader;
+class StoneMineManager;
+
+class MineProgressTracker : public engine::Component {
+  public:
+    // At creation, after the loader's own: the loader loads its current sub-level, and the
+    // tracker listens to the mine that came with it.
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The mine of the loaded level, or null when the level carried none.
+    StoneMineManager* mine() const { return mine_.get(); }
+
+    engine::WeakRef<LevelLoader> levelLoader;
+    // Receives the blocks destroyed in this level.
+    std::shared_ptr<IntScriptableData> playerEvolutionUnitData;
+
+  private:
+    void OnMineProgress(int destroyed, int total);
+    void OnLevelIDChange(int id);
+
+    engine::WeakRef<StoneMineManager> mine_;
+    // The level id this mine was loaded for.
+    int loadedLevelID_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#include "game/scenes/LevelContent.h"
+
+#include <map>
+#include <string>
+
+#include "engine/scene/Prefab.h"
+#include "game/progression/ChapterData.h"
+#include "game/progression/LevelData.h"
+#include "game/progression/LevelsBankReader.h"
+#include "game/scenes/MineLevelTemplate.h"
+
+namespace game {
+
+std::optional<AssetError> LevelContent::Load(LevelContent& content) {
+    return Load(AssetPaths::Resolve(LevelSettings::kAssetName), AssetPaths::Resolve(kLevelsAssetName),
+                content);
+}
+
+std::optional<AssetError> LevelContent::Load(const std::filesystem::path& levelFile,
+                                             const std::filesystem::path& levelsFile, LevelContent& content) {
+    LevelSettings settings;
+    if (auto error = LevelSettings::Load(levelFile, settings)) return error;
+    const AssetReader reader(levelsFile);
+    std::shared_ptr<LevelsBank> bank;
+    if (reader.ok()) bank = ReadBank(reader, settings);
+    if (!reader.ok()) return reader.error();
+    content.settings = std::move(settings);
+    content.levelsBank = std::move(bank);
+    return std::nullopt;
+}
+
+std::shared_ptr<LevelsBank> LevelContent::ReadBank(const AssetReader& reader, const LevelSettings& settings) {
+    std::map<std::string, std::shared_ptr<const engine::Prefab>> templates;
+    const AssetReader::Field list = reader.root()["levelTemplates"];
+    const size_t count = list.size();
+    if (reader.ok() && count == 0) list.Fail("must list at least one level template");
+    if (count > kMaxTemplates)
+        list.Fail("lists " + std::to_string(count) + " level templates, more than " +
+                  std::to_string(kMaxTemplates));
+    for (size_t i = 0; reader.ok() && i < count; ++i) {
+        const AssetReader::Field entry = list.At(i);
+        std::string name = entry["name"].String();
+        if (reader.ok() && name.empty()) entry["name"].Fail("must not be empty");
+        if (reader.ok() && templates.count(name) > 0)
+            entry["name"].Fail("repeats the template \"" + name + "\"");
+        const MineSettings mine = MineSettings::Read(entry, "mine", settings.mine);
+        if (!reader.ok()) break;
+        if (const auto overlap = settings.FindMineOverlap(mine)) {
+            entry["mine"].Fail(std::string("does not fit the level: ") + LevelSettings::kAssetName + "'s " +
+                               overlap->section + "." + overlap->field + " " + overlap->message);
+            break;
+        }
+        templates.emplace(name, MineLevelTemplate::Make(name, mine));
+    }
+    if (!reader.ok()) return nullptr;
+    return LevelsBankReader::Read(reader, "LevelsBank", [&templates](const std::string& name) {
+        const auto found = templates.find(name);
+        return found != templates.end() ? found->second : nullptr;
+    });
+}
+
+std::shared_ptr<LevelsBank> LevelContent::OneMineBank(const MineSettings& mine) {
+    auto bank = std::make_shared<LevelsBank>("OneMine");
+    bank->playerPrefIDKey = "OneMineLevelID";
+    auto chapter = std::make_shared<ChapterData>("OneMine");
+    auto level = std::make_shared<LevelData>("OneMine_1");
+    level->levelTemplate = "Mine_OneMine";
+    level->levelPrefab = MineLevelTemplate::Make(level->levelTemplate, mine);
+    chapter->subLevels.push_back(std::move(level));
+    bank->chapters.push_back(std::move(chapter));
+    return bank;
+}
+
+std::shared_ptr<const LevelContent> LevelContent::OneMine(const LevelSettings& settings) {
+    auto content = std::make_shared<LevelContent>();
+    content->settings = settings;
+    content->levelsBank = OneMineBank(settings.mine);
+    return content;
+}
+
+}  // namespace game

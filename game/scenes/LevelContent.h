@@ -1,0 +1,45 @@
+// Everything the level scene is built from, read from the asset folder before the first frame:
+// the level's layout (level.json) and the level bank with the level templates whose mines it
+// plays (levels.json). A broken file stops the start with a message naming the file and field.
+//
+// levels.json adds to the bank's own fields (see LevelsBankReader.h) the templates its sub-levels
+// name, each a mine read over level.json's "mine" (a field left out keeps that mine's value):
+//
+//     "levelTemplates": [ { "name": "Mine_GrassCliff_1",
+//                           "mine": { "generatedLayerCount": 3, "blockLifeStrength": 5 } }, … ]
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "game/assets/AssetReader.h"
+#include "game/progression/LevelsBank.h"
+#include "game/scenes/LevelSettings.h"
+
+namespace game {
+
+struct LevelContent {
+    static constexpr const char* kLevelsAssetName = "levels.json";
+    static constexpr size_t kMaxTemplates = 256;
+
+    LevelSettings settings;
+    // One bank for every load of the scene: it keeps the level id and the sub-levels' states
+    // from one level to the next, as a data asset does.
+    std::shared_ptr<LevelsBank> levelsBank;
+
+    // Reads level.json and levels.json from the asset folder.
+    static std::optional<AssetError> Load(LevelContent& content);
+    static std::optional<AssetError> Load(const std::filesystem::path& levelFile,
+                                          const std::filesystem::path& levelsFile, LevelContent& content);
+    // Reads the bank from a levels file already parsed, its templates over `settings`' mine and
+    // each checked against its layout; errors go to the reader.
+    static std::shared_ptr<LevelsBank> ReadBank(const AssetReader& reader, const LevelSettings& settings);
+
+    // A bank of one looped sub-level whose template builds `mine`, stored under its own level-id
+    // key, and the content of `settings` playing it: for tests and tools that play one mine.
+    static std::shared_ptr<LevelsBank> OneMineBank(const MineSettings& mine);
+    static std::shared_ptr<const LevelContent> OneMine(const LevelSettings& settings);
+};
+
+}  // namespace game
