@@ -1,0 +1,9 @@
+#include "game/progression/EndingManager.h"
+
+namespace game {
+
+void EndingManager::EndingTrigger() {
+    onStartEnding.Invoke();
+}
+
+}  // namespace game
