@@ -53,10 +53,11 @@ std::shared_ptr<LevelsBank> LevelContent::ReadBank(const AssetReader& reader, co
         templates.emplace(name, MineLevelTemplate::Make(name, mine));
     }
     if (!reader.ok()) return nullptr;
-    return LevelsBankReader::Read(reader, "LevelsBank", [&templates](const std::string& name) {
+    auto bank = LevelsBankReader::Read(reader, "LevelsBank", [&templates](const std::string& name) {
         const auto found = templates.find(name);
         return found != templates.end() ? found->second : nullptr;
     });
+    return reader.ok() ? bank : nullptr;
 }
 
 std::shared_ptr<LevelsBank> LevelContent::OneMineBank(const MineSettings& mine) {

@@ -33,7 +33,7 @@ struct LevelContent {
     static std::optional<AssetError> Load(const std::filesystem::path& levelFile,
                                           const std::filesystem::path& levelsFile, LevelContent& content);
     // Reads the bank from a levels file already parsed, its templates over `settings`' mine and
-    // each checked against its layout; errors go to the reader.
+    // each checked against its layout; errors go to the reader, and a refused file gives no bank.
     static std::shared_ptr<LevelsBank> ReadBank(const AssetReader& reader, const LevelSettings& settings);
 
     // A bank of one looped sub-level whose template builds `mine`, stored under its own level-id
