@@ -1,0 +1,53 @@
+// The level's end in the level scene: the panel that shows the gain of a finished mine and pays it
+// ("collect"), the bills that fly from its gain label to the money counter, the coin pool, the
+// money popup, and the level-end event's listeners (the gain is computed and the panel shown).
+#pragma once
+
+#include <memory>
+
+namespace engine {
+class GameObject;
+class RectTransform;
+class Text;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class Bills;
+class ButtonHolding;
+class CoinsPool;
+class EndingGainManager;
+class EndingManager;
+class MoneyData;
+class MoneyParticleManager;
+struct ButtonAnimations;
+
+struct LevelEndPanel {
+    // On an always-active layer, so their lookups find them and the reload's routine runs.
+    EndingGainManager* gain = nullptr;
+    Bills* bills = nullptr;
+    MoneyParticleManager* popup = nullptr;
+    CoinsPool* coins = nullptr;
+    EndingManager* ending = nullptr;
+    // The panel itself (with a backdrop that keeps taps off the game), hidden until the level ends.
+    engine::GameObject* window = nullptr;
+    engine::Text* gainLabel = nullptr;
+    // Collect: the popup, EndingGainManager.Pay, then Keep.
+    ButtonHolding* collectButton = nullptr;
+    // Hidden: the collect button's stand-ins, and the "×2" offer, which waits for rewarded videos.
+    engine::GameObject* fakeCollectButton = nullptr;
+    engine::GameObject* replaceButton = nullptr;
+    engine::GameObject* doubleButton = nullptr;
+};
+
+// Builds the level-end panel as the last layer of `canvas` (the 1080 × 1920 reference canvas),
+// its bills flying to `moneyIcon` (the money counter's icon), and the coin pool in the world with
+// coins landing on `money`'s counter. `buttonFeel` is the buttons' press feel (none: no
+// animation). The evolution units and the boost are the "PlayerEvolutionUnit" and "MoneyBoost"
+// value assets.
+LevelEndPanel BuildLevelEndPanel(engine::Transform* canvas, engine::RectTransform* moneyIcon,
+                                 std::shared_ptr<MoneyData> money,
+                                 std::shared_ptr<const ButtonAnimations> buttonFeel);
+
+}  // namespace game

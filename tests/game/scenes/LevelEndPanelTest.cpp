@@ -1,0 +1,183 @@
+#include "game/scenes/LevelEndPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/core/DataTables.h"
+#include "game/core/FloatScriptableData.h"
+#include "game/core/IntScriptableData.h"
+#include "game/economy/ItemUISetter.h"
+#include "game/economy/MoneyData.h"
+#include "game/economy/MoneyManager.h"
+#include "game/input/ButtonHolding.h"
+#include "game/progression/Bills.h"
+#include "game/progression/CoinsPool.h"
+#include "game/progression/EndingGainManager.h"
+#include "game/progression/EndingManager.h"
+#include "game/progression/LevelLoader.h"
+#include "game/progression/MoneyParticleManager.h"
+#include "tests/game/progression/ProgressionTestSupport.h"
+#include "tests/support/EngineTest.h"
+
+using namespace game;
+using engine::GameObject;
+
+namespace {
+
+// A registered scene with the wallet, the money counter, the level loader on a small bank and the
+// level-end panel on a 1080 x 1920 reference canvas; every build is counted.
+class LevelEndPanelTest : public testing_support::EngineTest {
+  protected:
+    LevelEndPanelTest() {
+        ResetDataTablesForTests();
+        engine_.scenes().RegisterScene("Level", [this](engine::Scene&) { Build(); });
+        engine_.scenes().LoadScene("Level");
+        Step();
+    }
+    ~LevelEndPanelTest() override { ResetDataTablesForTests(); }
+
+    void Build() {
+        ++builds;
+        GameObject* cameraObject = GameObject::Create("Main Camera");
+        cameraObject->setTag("MainCamera");
+        cameraObject->AddComponent<engine::Camera>();
+        GameObject::Create("Wallet")->AddComponent<MoneyManager>()->moneyData = money;
+        auto* loader = GameObject::Create("LevelLoader")->AddComponent<LevelLoader>();
+        loader->levelsBank = progression_test::MakeExampleBank();
+        loader->levelID = levelID;
+
+        GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+        GameObject* canvas = GameObject::Create("Canvas");
+        engine::RectTransform::Require(*canvas);
+        canvas->AddComponent<engine::Canvas>();
+        auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
+        scaler->setReferenceResolution({1080, 1920});
+        scaler->setMatchWidthOrHeight(0.5f);
+        GameObject* counter = GameObject::Create("MoneyCounter", canvas->transform());
+        engine::RectTransform* counterRect = engine::RectTransform::Require(*counter);
+        counterRect->setAnchorMin({0.5f, 1});
+        counterRect->setAnchorMax({0.5f, 1});
+        counterRect->setAnchoredPosition({0, -100});
+        GameObject* icon = GameObject::Create("Icon", counter->transform());
+        GameObject* label = GameObject::Create("Label", counter->transform());
+        engine::RectTransform::Require(*label);
+        auto* display = counter->AddComponent<ItemUISetter>();
+        display->itemData = money;
+        display->iconRect = engine::RectTransform::Require(*icon);
+        display->valueText = label->AddComponent<engine::Text>();
+        panel =
+            BuildLevelEndPanel(canvas->transform(), engine::RectTransform::Require(*icon), money, nullptr);
+    }
+
+    // Presses and releases the mouse on the middle of `rect`.
+    void Tap(engine::RectTransform* rect) {
+        const auto corners = rect->GetWorldCorners();
+        const engine::Vector2 middle{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+        engine::Input::Feed::MouseMove(middle);
+        engine::Input::Feed::MouseButton(0, true);
+        Step();
+        engine::Input::Feed::MouseButton(0, false);
+        Step();
+    }
+    engine::RectTransform* Collect() const {
+        return engine::RectTransform::Require(*panel.collectButton->gameObject());
+    }
+
+    void EndTheLevel(int blocks, float boost) {
+        units->SetValue(blocks);
+        this->boost->SetValue(boost);
+        EndingManager::Instance()->EndingTrigger();
+        Step();
+    }
+
+    std::shared_ptr<MoneyData> money = CreateAsset<MoneyData>("MoneyData");
+    std::shared_ptr<IntScriptableData> levelID = CreateAsset<IntScriptableData>("LevelID");
+    std::shared_ptr<IntScriptableData> units = CreateAsset<IntScriptableData>("PlayerEvolutionUnit");
+    std::shared_ptr<FloatScriptableData> boost = CreateAsset<FloatScriptableData>("MoneyBoost");
+    LevelEndPanel panel;
+    int builds = 0;
+};
+
+TEST_F(LevelEndPanelTest, ThePanelWaitsHiddenAndTheLevelsEndShowsItWithTheGain) {
+    EXPECT_FALSE(panel.window->activeInHierarchy());
+    EXPECT_FALSE(panel.doubleButton->activeSelf());
+    EXPECT_EQ(EndingGainManager::Instance(), panel.gain);
+    EXPECT_EQ(Bills::Instance(), panel.bills);
+    EXPECT_EQ(MoneyParticleManager::Instance(), panel.popup);
+    EXPECT_EQ(CoinsPool::Instance(), panel.coins);
+    EXPECT_EQ(panel.coins->idleCount(), panel.coins->poolCount);
+
+    EndTheLevel(20, 1.5f);
+    EXPECT_TRUE(panel.window->activeInHierarchy());
+    EXPECT_TRUE(panel.collectButton->gameObject()->activeInHierarchy());
+    EXPECT_FALSE(panel.doubleButton->activeSelf());
+    EXPECT_FALSE(panel.fakeCollectButton->activeSelf());
+    EXPECT_FALSE(panel.replaceButton->activeSelf());
+    EXPECT_EQ(panel.gainLabel->text(), "+30$");
+}
+
+TEST_F(LevelEndPanelTest, ADoubleTapOnCollectPaysOnceMovesOneLevelAndReloadsOnce) {
+    EndTheLevel(20, 1.5f);
+    const engine::WeakRef<GameObject> window = panel.window;
+    Tap(Collect());
+    EXPECT_EQ(money->Value(), 30);
+    EXPECT_EQ(money->VisualValue(), 30.0f);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentLevelID"), 1);
+    EXPECT_EQ(panel.bills->bills.size(), 10u);
+    EXPECT_TRUE(panel.gainLabel->text() == "+30$");
+    const std::string popup = engine::FindObjectOfType<MoneyParticleManager>()->text->text();
+    EXPECT_TRUE(popup.ends_with("\n30$")) << popup;
+
+    Tap(Collect());
+    EXPECT_EQ(money->Value(), 30);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentLevelID"), 1);
+
+    Step(static_cast<int>(EndingGainManager::kReloadDelaySeconds * 60) + 5);
+    EXPECT_EQ(builds, 2);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(panel.window->activeInHierarchy());
+    Step(5 * 60);
+    EXPECT_EQ(builds, 2);
+    EXPECT_EQ(money->Value(), 30);
+}
+
+TEST_F(LevelEndPanelTest, ThePopupFadesInAndOutOnCollect) {
+    EndTheLevel(4, 1);
+    auto* group = panel.popup->gameObject()->GetComponent<engine::CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->alpha(), 0.0f);
+    Tap(Collect());
+    const std::string text = panel.popup->text->text();
+    EXPECT_TRUE(text.ends_with("\n4$")) << text;
+    EXPECT_EQ(panel.popup->text->color(), panel.popup->positiveColor);
+    Step(30);
+    EXPECT_GT(group->alpha(), 0.9f);
+    // Faded out again before the reload.
+    Step(60);
+    EXPECT_LT(group->alpha(), 0.01f);
+    EXPECT_EQ(builds, 1);
+}
+
+TEST_F(LevelEndPanelTest, TheCoinsAreGold) {
+    auto* coin = panel.coins->coinsHolder->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->sharedMaterial()->color(), engine::Color::FromHex("#FFD23F"));
+}
+
+}  // namespace
