@@ -248,6 +248,7 @@ TEST_F(KeepTest, ReloadsTheActiveSceneOnceTwoSecondsLater) {
     ASSERT_EQ(builds, 1);
     const engine::WeakRef<EndingGainManager> before = Manager();
     before->Keep();
+    before->Keep();
     EXPECT_TRUE(before->reloadPending());
     StepSeconds(EndingGainManager::kReloadDelaySeconds - 0.1f);
     EXPECT_EQ(builds, 1);
