@@ -434,3 +434,55 @@ TEST_F(ButtonHoldingTest, OnlyThePrimaryButtonPresses) {
     EXPECT_TRUE(log_.empty());
     EXPECT_FALSE(button->isDown());
 }
+
+TEST_F(ButtonHoldingTest, AFingersDragInAScrollingListCancelsItsPressAndTheButtonComesBackAtItsEnd) {
+    ButtonHolding* button = MakeButton(Feel(), [](ButtonHolding& b) { b.onScrollRect = true; });
+    Input::Feed::TouchDown(1, kCentre);
+    Step();
+    Input::Feed::TouchMove(1, kCentre + Vector2{40, 0});
+    Step(2);
+    EXPECT_EQ(log_, Log{"down"});
+    Input::Feed::TouchMove(1, kCentre + Vector2{80, 0});
+    Step(2);
+    EXPECT_EQ(log_, (Log{"down", "up"}));
+    EXPECT_FALSE(ImageOf(button)->raycastTarget());
+    Input::Feed::TouchUp(1, kCentre + Vector2{80, 0});
+    Step(2);
+    EXPECT_EQ(log_, (Log{"down", "up"}));
+    EXPECT_TRUE(ImageOf(button)->raycastTarget());
+    Input::Feed::TouchDown(2, kCentre);
+    Step();
+    Input::Feed::TouchUp(2, kCentre);
+    Step();
+    EXPECT_EQ(log_, (Log{"down", "up", "down", "up", "click"}));
+}
+
+TEST_F(ButtonHoldingTest, ASecondFingerRaisesDownAgainWithoutASecondPress) {
+    ButtonHolding* button = MakeButton(Feel([](ButtonAnimations& a) { a.loopAnim = false; }));
+    Input::Feed::TouchDown(1, kCentre);
+    Step(10);
+    ASSERT_FLOAT_EQ(ScaleOf(button), 1.1f);
+    Input::Feed::TouchDown(2, kCentre + Vector2{50, 0});
+    Step();
+    EXPECT_EQ(log_, (Log{"down", "down"}));
+    EXPECT_FLOAT_EQ(ScaleOf(button), 1.1f) << "the press animation is not played again";
+    EXPECT_TRUE(button->isDown());
+    Input::Feed::TouchUp(1, kCentre);
+    Step(10);
+    EXPECT_EQ(log_, (Log{"down", "down", "up", "click"}));
+    EXPECT_FLOAT_EQ(ScaleOf(button), 1);
+}
+
+TEST_F(ButtonHoldingTest, TheBlockCountsScaledGameTime) {
+    ButtonHolding* button = MakeButton(Feel(), [](ButtonHolding& b) {
+        b.blockRaycastingAfterClick = true;
+        b.blockingDelay = 1;
+    });
+    Time::setTimeScale(0.5f);
+    Tap(kCentre);
+    Step(90);  // 1.5 s of frames, 0.75 s of game time
+    EXPECT_TRUE(button->isBlocked());
+    Step(40);
+    EXPECT_FALSE(button->isBlocked());
+    Time::setTimeScale(1);
+}
