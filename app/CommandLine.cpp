@@ -7,7 +7,19 @@
 namespace app {
 
 namespace {
-enum class Flag { Headless, Frames, Seed, DataDir, Assets, Autoplay, Screenshot, Help, Version, Count };
+enum class Flag {
+    Headless,
+    Frames,
+    Seed,
+    DataDir,
+    Assets,
+    Autoplay,
+    Report,
+    Screenshot,
+    Help,
+    Version,
+    Count
+};
 
 enum class Value { None, Number, Path };
 
@@ -23,6 +35,7 @@ constexpr FlagSpelling kFlags[] = {
     {"--autoplay", Flag::Autoplay, Value::Number}, {"--screenshot", Flag::Screenshot, Value::Path},
     {"--help", Flag::Help, Value::None},           {"-h", Flag::Help, Value::None},
     {"--version", Flag::Version, Value::None},     {"--assets", Flag::Assets, Value::Path},
+    {"--report", Flag::Report, Value::Path},
 };
 
 const FlagSpelling* FindFlag(const std::string& arg) {
@@ -167,6 +180,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 o.autoplaySeconds = static_cast<double>(*seconds);
                 break;
             }
+            case Flag::Report:
+                if (text.empty()) return refuse("--report needs a folder");
+                o.reportDir = text;
+                break;
             case Flag::Screenshot:
                 if (text.empty()) return refuse("--screenshot needs a file");
                 o.screenshot = text;
@@ -185,6 +202,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.autoplaySeconds && o.frames)
         return refuse("--frames cannot go with --autoplay, which runs for its seconds of game time");
     if (o.autoplaySeconds && !o.headless) return refuse("--autoplay runs headless: add --headless");
+    if (!o.reportDir.empty() && !o.autoplaySeconds)
+        return refuse("--report goes with --autoplay: it reports on the self-playing run");
     if (!o.screenshot.empty() && o.headless)
         return refuse("--screenshot needs a window, so it cannot go with --headless");
     if (!o.screenshot.empty() && !o.frames) return refuse("--screenshot needs --frames N");
@@ -200,12 +219,13 @@ std::string CheckDisplay(const Options& options, const std::function<bool()>& ha
 
 std::string Usage(const std::string& program) {
     return "usage: " + program +
-           " [--headless] [--frames N] [--autoplay SECONDS] [--screenshot FILE] [--seed N] [--data-dir DIR]\n"
-           "       [--assets DIR] [--version] [--help]\n"
+           " [--headless] [--frames N] [--autoplay SECONDS [--report DIR]] [--screenshot FILE] [--seed N]\n"
+           "       [--data-dir DIR] [--assets DIR] [--version] [--help]\n"
            "  --headless      run without a window\n"
            "  --frames N      run N frames, then exit (not with --autoplay)\n"
            "  --autoplay S    headless: let the level play itself for S seconds of game time, then print a "
            "summary\n"
+           "  --report DIR    with --autoplay: write timeline.csv and levels.csv of the run into DIR\n"
            "  --screenshot F  with --frames, in a window: write a PNG of the last frame to F\n"
            "  --seed N        seed the random source, so a run can be repeated\n"
            "  --data-dir DIR  keep the player's data in DIR instead of $XDG_DATA_HOME/quarry-swarm\n"

@@ -19,6 +19,8 @@ struct Options {
     std::string assetsDir;
     // Seconds of game time for the level to play itself (headless), then a summary line.
     std::optional<double> autoplaySeconds;
+    // With --autoplay: the folder that takes the run's report (timeline.csv and levels.csv).
+    std::string reportDir;
     // A PNG of the last frame, written when the run ends (with --frames, in a window).
     std::string screenshot;
     bool showHelp = false;

@@ -42,6 +42,7 @@ const std::vector<OneUse>& EachOptionOnce() {
         {"--data-dir", {"--data-dir", "/tmp/x"}},
         {"--assets", {"--assets", "/opt/qs"}},
         {"--autoplay", {"--autoplay", "5", "--headless"}},
+        {"--report", {"--report", "out", "--autoplay", "5", "--headless"}},
         {"--screenshot", {"--screenshot", "a.png", "--frames", "3"}},
         {"--help", {"--help"}},
         {"-h", {"-h"}},
@@ -70,6 +71,10 @@ TEST(CommandLine, ValidArguments) {
     ASSERT_EQ(autoplay.error, "");
     EXPECT_EQ(autoplay.options.autoplaySeconds, 300.0);
     EXPECT_FALSE(autoplay.options.frames.has_value());
+    EXPECT_EQ(autoplay.options.reportDir, "");
+    const auto report = ParseCommandLine({"--report", "./--runs/one", "--headless", "--autoplay", "30"});
+    ASSERT_EQ(report.error, "");
+    EXPECT_EQ(report.options.reportDir, "./--runs/one");
     const auto shot = ParseCommandLine({"--screenshot", "/tmp/a.png", "--frames", "10"});
     ASSERT_EQ(shot.error, "");
     EXPECT_EQ(shot.options.screenshot, "/tmp/a.png");
@@ -120,6 +125,11 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"--headless", "--autoplay", "0"}, "--autoplay takes whole seconds"},
         {{"--autoplay", "60"}, "add --headless"},
         {{"--screenshot", "a.png"}, "--screenshot needs --frames"},
+        // The report is the self-playing run's: without one there is nothing to write.
+        {{"--report", "out"}, "--report goes with --autoplay"},
+        {{"--headless", "--frames", "30", "--report", "out"}, "--report goes with --autoplay"},
+        {{"--headless", "--autoplay", "5", "--report", ""}, "--report needs a folder"},
+        {{"--headless", "--autoplay", "5", "--report"}, "--report needs a value"},
         // A forgotten value does not swallow the next option.
         {{"--data-dir", "--headless", "--autoplay", "2"}, "--data-dir needs a value, not '--headless'"},
         {{"--data-dir", "--headless"}, "write ./--headless"},
@@ -142,7 +152,8 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
     };
     // Every option that takes a value refuses another option in its place, and every option
     // refuses being given again.
-    for (const char* flag : {"--frames", "--seed", "--data-dir", "--assets", "--autoplay", "--screenshot"})
+    for (const char* flag :
+         {"--frames", "--seed", "--data-dir", "--assets", "--autoplay", "--report", "--screenshot"})
         cases.push_back({{flag, "--version"}, std::string(flag) + " needs a value, not '--version'"});
     for (const OneUse& use : EachOptionOnce()) {
         Args twice = use.args;
