@@ -38,6 +38,22 @@ void ButtonHolding::OnEnable() {
     StartLoopingAnim();
 }
 
+void ButtonHolding::Start() {
+    // Outside a scene build, Awake and OnEnable run inside AddComponent, before the caller sets
+    // the fields: take up a target or a feel given since, before the button's first frame.
+    if (alreadyDown) return;
+    engine::Transform* wanted = overrideAnimTarget && animTarget ? animTarget.get() : t;
+    if (wanted != target.get()) {
+        currentTween.Kill();
+        if (engine::Transform* previous = target.get()) previous->setLocalScale(initialScale);
+        target = wanted;
+        initialScale = wanted->localScale();
+        StartLoopingAnim();
+    } else if (!currentTween.IsActive()) {
+        StartLoopingAnim();
+    }
+}
+
 void ButtonHolding::OnDisable() {
     // A feel swapped away mid-animation still leaves a tween to undo.
     const bool animated = data != nullptr || currentTween.IsActive();

@@ -21,6 +21,9 @@
 // The press, the release and the pulse share one tween slot; each new animation stops the previous
 // one where it is, without completing it. Every time is scaled game time.
 //
+// The button takes no drags itself, so a scrolling list around it still gets them; it watches
+// its pointer's position instead.
+//
 // The element's hit-test switch (its Image's raycast target) is how a press is cut off and how
 // presses are blocked, and two choices keep a button from being left dead:
 //   - A press cancelled by a drag in a scrolling list stops the element's hits only for the rest of
@@ -103,8 +106,13 @@ class ButtonHolding : public engine::Component,
 
     // ---- Engine calls.
 
+    // At creation: the target (animTarget when overriding and set, else the element) and its rest
+    // scale. Set the fields in a scene build or on an inactive object; set right after AddComponent
+    // on a live object, they are taken up at the button's start instead.
     void Awake() override;
+    // Starts the pulse.
     void OnEnable() override;
+    void Start() override;
     void OnDisable() override;
     void OnPointerDown(engine::PointerEventData& eventData) override;
     void OnPointerUp(engine::PointerEventData& eventData) override;

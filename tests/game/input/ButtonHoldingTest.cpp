@@ -486,3 +486,26 @@ TEST_F(ButtonHoldingTest, TheBlockCountsScaledGameTime) {
     EXPECT_FALSE(button->isBlocked());
     Time::setTimeScale(1);
 }
+
+TEST_F(ButtonHoldingTest, FieldsSetRightAfterAddingTheButtonToALiveObjectTakeEffectAtItsStart) {
+    GameObject* icon = GameObject::Create("Icon", canvas_->transform());
+    icon->transform()->setLocalScale({3, 3, 3});
+    GameObject* object = GameObject::Create("Button", canvas_->transform());
+    RectTransform* rect = RectTransform::Require(*object);
+    rect->setAnchorMin({0.5f, 0.5f});
+    rect->setAnchorMax({0.5f, 0.5f});
+    rect->setSizeDelta({200, 100});
+    object->AddComponent<Image>();
+    auto* button = object->AddComponent<ButtonHolding>();
+    ASSERT_EQ(button->animatedTransform(), object->transform()) << "taken at creation";
+    button->data = Feel([](ButtonAnimations& a) { a.interval = 0.1f; });
+    button->overrideAnimTarget = true;
+    button->animTarget = icon->transform();
+    Step();
+    EXPECT_EQ(button->animatedTransform(), icon->transform());
+    EXPECT_FLOAT_EQ(button->restScale().x, 3);
+    EXPECT_TRUE(button->animation().IsActive()) << "the pulse of the feel given late";
+    Step(30);
+    EXPECT_GT(icon->transform()->localScale().x, 3.05f) << "the icon pulses";
+    EXPECT_FLOAT_EQ(ScaleOf(button), 1);
+}
