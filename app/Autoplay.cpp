@@ -1,5 +1,7 @@
 #include "app/Autoplay.h"
 
+#include "app/AutoplayReport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,10 +9,13 @@
 #include <set>
 
 #include "engine/core/Delegate.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/RectTransform.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/MoneyData.h"
 #include "game/economy/MoneyManager.h"
@@ -19,6 +24,12 @@
 #include "game/mine/StoneBlock.h"
 #include "game/mine/StoneBlockNotifications.h"
 #include "game/mine/StoneMineManager.h"
+#include "game/progression/BuyButton.h"
+#include "game/progression/EndingGainManager.h"
+#include "game/progression/LevelLoader.h"
+#include "game/progression/UpgradeButton.h"
+#include "game/progression/UpgradeData.h"
+#include "game/scenes/UpgradeCards.h"
 
 namespace app {
 
@@ -36,12 +47,20 @@ constexpr float kPanStep = 14;
 // over the lower half, where a press steers the avatar instead of sliding the board, and low
 // enough that a whole pan upward stays under the counters.
 constexpr float kPanStartHeight = 0.7f;
-// Taps go anywhere on screen but the counters along the top.
-constexpr float kTapBottom = 0.04f;
+// Taps on the ground go anywhere on screen but the counters along the top and the upgrade cards
+// along the bottom (which take the taps that land on them), with a margin over the cards.
+constexpr float kTapBottom = (game::kUpgradeCardsTop + 30) / 1920;
 constexpr float kTapTop = 0.88f;
 constexpr float kTapSide = 0.06f;
 // A search radius that takes in the whole level.
 constexpr float kLevelReach = 10000;
+// Frames between two looks for an affordable upgrade.
+constexpr int kBuyCheckFrames = 15;
+// Frames a person takes to see the level-end panel before tapping "collect", and to tap again
+// should a tap not have taken.
+constexpr int kCollectDelayFrames = 45;
+// Frames between two searches for the level's objects while the scene has none.
+constexpr int kSceneSearchFrames = 60;
 
 int64_t StoneCount() {
     game::Inventory* inventory = game::Inventory::Instance();
@@ -53,6 +72,24 @@ int64_t Money() {
     return money != nullptr && money->moneyData ? money->moneyData->Value() : 0;
 }
 
+int64_t Capacity(int64_t fallback) {
+    game::Inventory* inventory = game::Inventory::Instance();
+    return inventory != nullptr ? inventory->inventoryCapacity : fallback;
+}
+
+// Taps the middle of an interface element, which is where the screen shows it.
+bool TapElement(engine::GameObject* element) {
+    auto* rect = element != nullptr ? element->GetComponent<engine::RectTransform>() : nullptr;
+    if (rect == nullptr) return false;
+    const auto corners = rect->GetWorldCorners();
+    const engine::Vector2 middle{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    if (middle.x < 0 || middle.y < 0 || middle.x > static_cast<float>(engine::Screen::width()) ||
+        middle.y > static_cast<float>(engine::Screen::height()))
+        return false;
+    engine::Input::Feed::Click(middle);
+    return true;
+}
+
 bool Tappable(engine::Vector3 screen) {
     const float w = static_cast<float>(engine::Screen::width());
     const float h = static_cast<float>(engine::Screen::height());
@@ -61,11 +98,14 @@ bool Tappable(engine::Vector3 screen) {
 }
 }  // namespace
 
-Autoplay::Autoplay(const game::LevelSettings& settings) : settings_(settings) {
+Autoplay::Autoplay(const game::LevelSettings& settings, AutoplayReport* report)
+    : settings_(settings), report_(report) {
     game::StoneBlockNotifications::StoneMined().Add(
         engine::Delegate<void()>(this, [this] { ++stoneMined_; }));
-    game::StoneBlockNotifications::StoneBlockMined().Add(
-        engine::Delegate<void()>(&blocksDestroyed_, [this] { ++blocksDestroyed_; }));
+    game::StoneBlockNotifications::StoneBlockMined().Add(engine::Delegate<void()>(&blocksDestroyed_, [this] {
+        ++blocksDestroyed_;
+        ++levelBlocks_;
+    }));
 }
 
 Autoplay::~Autoplay() {
@@ -125,6 +165,8 @@ void Autoplay::BeforeFrame() {
         --waitFrames_;
         return;
     }
+    // The level-end panel covers the level until it is collected, and the reload follows.
+    if (CollectAtLevelEnd()) return;
     Crowd* crowd = Crowd::Instance();
     if (crowd == nullptr || crowd->minionUnits().empty()) return;
     if (++stepFrames_ > kStepPatienceFrames) {
@@ -157,16 +199,27 @@ void Autoplay::BeforeFrame() {
             stepFrames_ = 0;
         }
     };
+    // A mine with nothing left to dig leaves whatever stone the crowd holds to be sold.
+    const bool dugOut = mine_ && BlocksLeft() == 0;
     switch (step_) {
         case Step::SelectForMining:
             selectCrowd(Step::SendToMine);
             break;
         case Step::SendToMine:
-            if (!FindMiningTarget(target_)) return;  // the mine is dug out
+            if (!FindMiningTarget(target_)) {
+                if (dugOut && StoneCount() > 0) step_ = Step::SelectForSelling;
+                return;
+            }
             send(target_, Step::Mining);
             break;
         case Step::Mining:
-            if (StoneCount() >= settings_.inventoryCapacity) step_ = Step::SelectForSelling;
+            if (StoneCount() >= Capacity(settings_.inventoryCapacity) || (dugOut && StoneCount() > 0)) {
+                step_ = Step::SelectForSelling;
+            } else if (BuyCheapestUpgrade()) {
+                // Bought while the crowd digs and nothing is being sold, so the purchase and the
+                // sales never meet in one frame and the balance can be followed step by step.
+                waitFrames_ = kSettleFrames;
+            }
             break;
         case Step::SelectForSelling:
             selectCrowd(Step::SendToHub);
@@ -180,6 +233,80 @@ void Autoplay::BeforeFrame() {
     }
 }
 
+bool Autoplay::CollectAtLevelEnd() {
+    game::EndingGainManager* ending = ending_.get();
+    if (ending == nullptr) return false;
+    if (ending->reloadPending()) return true;
+    if (!ending->levelEndOpen()) {
+        collectWaitFrames_ = kCollectDelayFrames;
+        return false;
+    }
+    if (collectWaitFrames_ > 0) {
+        --collectWaitFrames_;
+        return true;
+    }
+    engine::GameObject* collect = ending->keepButton.get();
+    // Until the panel shows its button there is nothing to tap.
+    if (collect == nullptr || !collect->activeInHierarchy()) return true;
+    if (TapElement(collect)) waitFrames_ = kSettleFrames;
+    collectWaitFrames_ = kCollectDelayFrames;
+    return true;
+}
+
+bool Autoplay::BuyCheapestUpgrade() {
+    if (buyPauseFrames_ > 0) {
+        --buyPauseFrames_;
+        return false;
+    }
+    buyPauseFrames_ = kBuyCheckFrames;
+    const int64_t money = Money();
+    game::UpgradeButton* cheapest = nullptr;
+    int cheapestPrice = 0;
+    for (const auto& ref : cards_) {
+        game::UpgradeButton* card = ref.get();
+        if (card == nullptr || !card->displayed() || !card->gameObject()->activeInHierarchy()) continue;
+        game::BuyButton* price = card->myBuyButton.get();
+        const auto& upgrade = card->myUpgradeData;
+        // The price button turns buyable once the counter shows the money, as a player sees it.
+        if (price == nullptr || price->maxed || !price->buyable() || !upgrade || upgrade->isMaxed()) continue;
+        if (upgrade->GetPrice() > money) continue;
+        if (cheapest == nullptr || upgrade->GetPrice() < cheapestPrice) {
+            cheapest = card;
+            cheapestPrice = upgrade->GetPrice();
+        }
+    }
+    return cheapest != nullptr && TapElement(cheapest->myBuyButton->gameObject());
+}
+
+void Autoplay::FindSceneObjects() {
+    if (loader_ || engine::Time::frameCount() < nextSceneSearchFrame_) return;
+    nextSceneSearchFrame_ = engine::Time::frameCount() + kSceneSearchFrames;
+    game::LevelLoader* loader = engine::FindObjectOfType<game::LevelLoader>();
+    if (loader == nullptr) return;
+    // A new load of the level: its objects are new, and the crowd starts unselected.
+    loader_ = loader;
+    mine_ = engine::FindObjectOfType<game::StoneMineManager>();
+    ending_ = engine::FindObjectOfType<game::EndingGainManager>();
+    cards_.clear();
+    upgrades_.clear();
+    // Hidden cards too: their upgrades are part of the progression, only not for sale yet.
+    for (game::UpgradeButton* card : engine::FindObjectsOfType<game::UpgradeButton>(true)) {
+        cards_.emplace_back(card);
+        if (card->myUpgradeData)
+            upgrades_.push_back(
+                {card->myUpgradeData, card->myUpgradeData->GetLevel(), card->myUpgradeData->GetPrice()});
+    }
+    levelEndOpen_ = false;
+    step_ = Step::SelectForMining;
+    stepFrames_ = 0;
+    const int number = LevelNumber();
+    if (number != levelNumber_) {
+        levelStart_ = engine::Time::time();
+        levelBlocks_ = 0;
+    }
+    levelNumber_ = number;
+}
+
 void Autoplay::AfterFrame() {
     if (!started_) {
         // The wallet and the inventory have restored their saved amounts by the end of the
@@ -187,6 +314,7 @@ void Autoplay::AfterFrame() {
         started_ = true;
         startInventory_ = StoneCount();
         startMoney_ = Money();
+        expectedMoney_ = startMoney_;
         lastStone_ = startInventory_;
         // Every decrease of the stone count is stone sold; watching each change (not each frame)
         // keeps a stone added and sold in the same frame.
@@ -194,12 +322,103 @@ void Autoplay::AfterFrame() {
             inventory && inventory->stoneIntScriptableData) {
             stone_ = inventory->stoneIntScriptableData;
             stone_->OnValueChange() += engine::Delegate<void(int)>(this, [this](int value) {
-                if (value < lastStone_) stoneSold_ += lastStone_ - value;
+                if (value < lastStone_) {
+                    stoneSold_ += lastStone_ - value;
+                    ExpectMoney(lastStone_ - value);
+                }
                 lastStone_ = value;
             });
         }
+        FindSceneObjects();
+        // The run's first level started with the run, however far it had been dug before.
+        levelStart_ = 0;
+        levelBlocks_ = 0;
     }
+    FindSceneObjects();
+    WatchUpgrades();
+    WatchLevelEnd();
     CheckInvariants();
+    SampleTimeline(false);
+}
+
+void Autoplay::Finish() {
+    SampleTimeline(true);
+}
+
+void Autoplay::WatchUpgrades() {
+    for (WatchedUpgrade& watched : upgrades_) {
+        const game::UpgradeData& upgrade = *watched.data;
+        const int level = upgrade.GetLevel();
+        // Each level gained cost what the card asked for it; a second level in one frame (which
+        // one tap cannot buy) is priced as the game prices it.
+        for (int from = watched.level; from < level; ++from) {
+            const int price = from == watched.level
+                                  ? watched.price
+                                  : game::UpgradeData::ComputePrice(upgrade.basePrice, upgrade.pricePerLevel,
+                                                                    from, upgrade.GetLevelFactor());
+            ++upgradesBought_;
+            upgradePrices_ += price;
+            ExpectMoney(-static_cast<int64_t>(price));
+        }
+        watched.level = level;
+        watched.price = upgrade.GetPrice();
+    }
+}
+
+void Autoplay::WatchLevelEnd() {
+    game::EndingGainManager* ending = ending_.get();
+    const bool open = ending != nullptr && ending->levelEndOpen();
+    if (open && !levelEndOpen_) {
+        levelEndTime_ = engine::Time::time();
+        levelEndNumber_ = LevelNumber();
+        levelEndBlocks_ = levelBlocks_;
+    } else if (!open && levelEndOpen_ && ending != nullptr) {
+        // Paid: the gain shown went to the balance and the level id moved on.
+        const int64_t gain = ending->gainAmount;
+        levelEndGains_ += gain;
+        ++levelsFinished_;
+        ExpectMoney(gain);
+        if (report_ != nullptr)
+            report_->AddLevel({levelEndNumber_, levelStart_, levelEndTime_, levelEndBlocks_, gain, Money()});
+    }
+    levelEndOpen_ = open;
+}
+
+void Autoplay::SampleTimeline(bool closing) {
+    if (report_ == nullptr) return;
+    const double now = engine::Time::time();
+    if (closing) {
+        if (!report_->samples().empty() && report_->samples().back().time == now) return;
+    } else {
+        // Frame times are sums of single-precision steps: 600 of them land a hair off 10 s.
+        if (now + 1e-6 < nextSampleTime_) return;
+        while (nextSampleTime_ <= now + 1e-6)
+            nextSampleTime_ += AutoplayReport::kTimelineStepSeconds;
+    }
+    AutoplayReport::Sample sample;
+    sample.time = now;
+    sample.money = Money();
+    sample.stone = StoneCount();
+    sample.level = LevelNumber();
+    sample.blocksLeft = BlocksLeft();
+    for (const WatchedUpgrade& watched : upgrades_)
+        sample.upgrades.emplace_back(watched.data->playerPrefName, watched.data->GetLevel());
+    report_->AddSample(std::move(sample));
+}
+
+int Autoplay::LevelNumber() const {
+    game::LevelLoader* loader = loader_.get();
+    return loader != nullptr ? loader->GetLevelNumber() + 1 : 0;
+}
+
+int64_t Autoplay::BlocksLeft() const {
+    game::StoneMineManager* mine = mine_.get();
+    return mine != nullptr ? mine->BlockCount() - mine->DestroyedBlockCount() : 0;
+}
+
+void Autoplay::ExpectMoney(int64_t change) {
+    expectedMoney_ = std::clamp<int64_t>(expectedMoney_ + change, std::numeric_limits<int32_t>::min(),
+                                         std::numeric_limits<int32_t>::max());
 }
 
 void Autoplay::CheckInvariants() {
@@ -225,11 +444,12 @@ std::string Autoplay::FinalCheck() const {
                std::to_string(t.stoneSold) + ")";
     }
     // The balance holds at its type's limit, so a stored balance near it gains less than was sold.
-    const int64_t expectedMoney =
-        std::min<int64_t>(startMoney_ + t.stoneSold, std::numeric_limits<int32_t>::max());
-    if (t.money != expectedMoney) {
-        return "money gained (" + std::to_string(t.money - startMoney_) + ") is not the stone sold (" +
-               std::to_string(t.stoneSold) + ")";
+    if (t.money != expectedMoney_) {
+        return "money at the end (" + std::to_string(t.money) + ") is not the money at the start (" +
+               std::to_string(startMoney_) + ") + stone sold (" + std::to_string(t.stoneSold) +
+               ") + level-end gains (" + std::to_string(t.levelEndGains) + ") - upgrade prices (" +
+               std::to_string(t.upgradePrices) + "), which come to " + std::to_string(expectedMoney_) +
+               " as the balance adds them";
     }
     return {};
 }
@@ -243,18 +463,23 @@ AutoplayTotals Autoplay::totals() const {
     t.inventory = StoneCount();
     Crowd* crowd = Crowd::Instance();
     t.machines = crowd != nullptr ? static_cast<int64_t>(crowd->minionUnits().size()) : 0;
+    t.level = LevelNumber();
+    t.upgradesBought = upgradesBought_;
+    t.upgradePrices = upgradePrices_;
+    t.levelEndGains = levelEndGains_;
+    t.levelsFinished = levelsFinished_;
     return t;
 }
 
 std::string Autoplay::SummaryLine(const AutoplayTotals& t) {
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "summary: blocks_destroyed=%lld stone_mined=%lld stone_sold=%lld money=%lld inventory=%lld "
-                  "machines=%lld sim_seconds=%.2f wall_seconds=%.3f",
+                  "machines=%lld sim_seconds=%.2f wall_seconds=%.3f level=%d upgrades=%lld",
                   static_cast<long long>(t.blocksDestroyed), static_cast<long long>(t.stoneMined),
                   static_cast<long long>(t.stoneSold), static_cast<long long>(t.money),
                   static_cast<long long>(t.inventory), static_cast<long long>(t.machines), t.simSeconds,
-                  t.wallSeconds);
+                  t.wallSeconds, t.level, static_cast<long long>(t.upgradesBought));
     return line;
 }
 

@@ -1,6 +1,7 @@
 #include "app/GameRun.h"
 
 #include "app/Autoplay.h"
+#include "app/AutoplayReport.h"
 
 #include <signal.h>
 
@@ -22,8 +23,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "game/assets/AssetReader.h"
-#include "game/scenes/LevelScene.h"
 #include "game/scenes/LevelContent.h"
+#include "game/scenes/LevelScene.h"
 
 namespace app {
 
@@ -91,7 +92,8 @@ int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelContent
     engine::Time::UseManualClock();
     engine::Engine engine;
     StartLevel(engine, content);
-    Autoplay bot(content->settings);
+    AutoplayReport report;
+    Autoplay bot(content->settings, options.reportDir.empty() ? nullptr : &report);
     const auto wallStart = std::chrono::steady_clock::now();
     const double seconds = *options.autoplaySeconds;
     while (engine::Time::time() < seconds && !QuitAsked()) {
@@ -99,17 +101,21 @@ int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelContent
         engine.Step(kFrameSeconds);
         bot.AfterFrame();
     }
+    bot.Finish();
     AutoplayTotals totals = bot.totals();
     totals.simSeconds = engine::Time::time();
     totals.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const std::string broken = bot.FinalCheck();
     engine.SendApplicationQuit();
     std::printf("%s\n", Autoplay::SummaryLine(totals).c_str());
+    // Written also when a check broke: the run's course is what shows where it went wrong.
+    const std::string unwritten = options.reportDir.empty() ? "" : report.Write(options.reportDir);
+    if (!unwritten.empty()) engine::Log::Error("[ERROR] Autoplay: the report was not written: " + unwritten);
     if (!broken.empty()) {
         engine::Log::Error("[ERROR] Autoplay: " + broken);
         return 1;
     }
-    return 0;
+    return unwritten.empty() ? 0 : 1;
 }
 
 int RunWindowed(const Options& options, std::shared_ptr<const game::LevelContent> content) {
@@ -153,6 +159,13 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelContent
 
 int RunGame(const Options& options) {
     InstallQuitSignals();
+    // A report that could not be written would be found missing only after the whole run.
+    if (!options.reportDir.empty()) {
+        if (const std::string error = AutoplayReport::PrepareFolder(options.reportDir); !error.empty()) {
+            std::fprintf(stderr, "quarry-swarm: %s\n", error.c_str());
+            return 2;
+        }
+    }
     auto content = LoadLevel();
     if (!content) return 2;
     if (options.autoplaySeconds) return RunAutoplay(options, std::move(content));

@@ -6,8 +6,9 @@
 
 namespace app {
 
-// Returns the process exit code: 0 on success, 1 when an autoplay check failed, 2 when the
-// game's data cannot be read (the message names the file and the field).
+// Returns the process exit code: 0 on success, 1 when an autoplay check failed or its report
+// could not be written, 2 when the game's data cannot be read (the message names the file and
+// the field) or the report folder is refused.
 int RunGame(const Options& options);
 
 }  // namespace app
