@@ -34,7 +34,7 @@ class MoneyManager : public Singleton<MoneyManager> {
     bool hasInitialMoney = false;
     int initialMoney = 1000;
 
-    // Amounts are passed as floats. Upgrade buttons subscribe for good.
+    // Amounts are passed as floats. Upgrade buttons listen while they are enabled.
     CallbackSet<float> onMoneyAddedWithoutBonus;
     CallbackSet<float> onMoneyAdded;
     CallbackSet<float> onMoneySpent;
