@@ -213,7 +213,7 @@ void Autoplay::BeforeFrame() {
             send(target_, Step::Mining);
             break;
         case Step::Mining:
-            if (StoneCount() >= Capacity(settings_.inventoryCapacity) || (dugOut && StoneCount() > 0)) {
+            if (StoneCount() >= Capacity(0) || (dugOut && StoneCount() > 0)) {
                 step_ = Step::SelectForSelling;
             } else if (BuyCheapestUpgrade()) {
                 // Bought while the crowd digs and nothing is being sold, so the purchase and the

@@ -42,9 +42,8 @@ class Inventory : public Singleton<Inventory> {
     // refresh the label.
     void UpdateCapacityValue(float value);
 
-    // The capacity upgrade's value asset, which the label prints and creation reads. The upgrades
-    // manager owns that asset; until it exists, the watched capacity asset stands in for it (the
-    // scene points both at the same asset).
+    // The capacity upgrade's value asset, which the label prints and creation reads: the scene
+    // points the watched capacity asset at it.
     const FloatScriptableData* capacityUpgradeValue() const { return capacityFloatScriptableData.get(); }
 
     // The current stone count; 0 without a count asset.

@@ -3,30 +3,50 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Prefab.h"
 #include "game/progression/ChapterData.h"
 #include "game/progression/LevelData.h"
 #include "game/progression/LevelsBankReader.h"
+#include "game/progression/UpgradesReader.h"
 #include "game/scenes/MineLevelTemplate.h"
+#include "game/scenes/UpgradeCards.h"
 
 namespace game {
 
 std::optional<AssetError> LevelContent::Load(LevelContent& content) {
-    return Load(AssetPaths::Resolve(LevelSettings::kAssetName), AssetPaths::Resolve(kLevelsAssetName),
-                content);
-}
-
-std::optional<AssetError> LevelContent::Load(const std::filesystem::path& levelFile,
-                                             const std::filesystem::path& levelsFile, LevelContent& content) {
     LevelSettings settings;
-    if (auto error = LevelSettings::Load(levelFile, settings)) return error;
-    const AssetReader reader(levelsFile);
+    if (auto error = LevelSettings::Load(AssetPaths::Resolve(LevelSettings::kAssetName), settings))
+        return error;
     std::shared_ptr<LevelsBank> bank;
-    if (reader.ok()) bank = ReadBank(reader, settings);
-    if (!reader.ok()) return reader.error();
+    {
+        const AssetReader reader(AssetPaths::Resolve(kLevelsAssetName));
+        if (reader.ok()) bank = ReadBank(reader, settings);
+        if (!reader.ok()) return reader.error();
+    }
+    std::vector<std::shared_ptr<UpgradeData>> upgrades;
+    const UpgradesReader::Lookups lookups{
+        [](const std::string& name) -> std::shared_ptr<FloatScriptableData> {
+            for (const std::string_view known : kUpgradeValues)
+                if (name == known) return CreateAsset<FloatScriptableData>(name);
+            return nullptr;
+        },
+        UpgradeIcon};
+    if (auto error = UpgradesReader::Load(AssetPaths::Resolve(kUpgradesAssetName), lookups, upgrades))
+        return error;
+    ButtonAnimations::Feels feels;
+    if (auto error = ButtonAnimations::Load(feels)) return error;
     content.settings = std::move(settings);
     content.levelsBank = std::move(bank);
+    content.upgrades = std::move(upgrades);
+    content.buttonFeels = std::move(feels);
     return std::nullopt;
+}
+
+std::shared_ptr<UpgradeData> LevelContent::Upgrade(std::string_view playerPrefName) const {
+    for (const auto& upgrade : upgrades)
+        if (upgrade->playerPrefName == playerPrefName) return upgrade;
+    return nullptr;
 }
 
 std::shared_ptr<LevelsBank> LevelContent::ReadBank(const AssetReader& reader, const LevelSettings& settings) {
@@ -72,8 +92,12 @@ std::shared_ptr<LevelsBank> LevelContent::OneMineBank(const MineSettings& mine) 
     return bank;
 }
 
-std::shared_ptr<const LevelContent> LevelContent::OneMine(const LevelSettings& settings) {
+std::shared_ptr<LevelContent> LevelContent::OneMine(const LevelSettings& settings) {
     auto content = std::make_shared<LevelContent>();
+    if (const auto error = Load(*content)) {
+        engine::Log::Error("[ERROR] " + error->ToString());
+        return nullptr;
+    }
     content->settings = settings;
     content->levelsBank = OneMineBank(settings.mine);
     return content;

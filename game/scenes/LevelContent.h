@@ -1,6 +1,7 @@
 // Everything the level scene is built from, read from the asset folder before the first frame:
-// the level's layout (level.json) and the level bank with the level templates whose mines it
-// plays (levels.json). A broken file stops the start with a message naming the file and field.
+// the level's layout (level.json), the level bank with the level templates whose mines it plays
+// (levels.json), the upgrades (upgrades.json) and the buttons' feels (ui/button_feels.json). A
+// broken file stops the start with a message naming the file and field.
 //
 // levels.json adds to the bank's own fields (see LevelsBankReader.h) the templates its sub-levels
 // name, each a mine read over level.json's "mine" (a field left out keeps that mine's value):
@@ -12,34 +13,47 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "game/assets/AssetReader.h"
+#include "game/input/ButtonAnimations.h"
 #include "game/progression/LevelsBank.h"
+#include "game/progression/UpgradeData.h"
 #include "game/scenes/LevelSettings.h"
 
 namespace game {
 
 struct LevelContent {
     static constexpr const char* kLevelsAssetName = "levels.json";
+    static constexpr const char* kUpgradesAssetName = "upgrades.json";
+    // The values the gameplay reads, which the upgrades may write.
+    static constexpr std::string_view kUpgradeValues[] = {"MachineCount", "DiggingSpeed", "MachineSpeed",
+                                                          "Capacity", "MoneyBoost"};
     static constexpr size_t kMaxTemplates = 256;
 
     LevelSettings settings;
     // One bank for every load of the scene: it keeps the level id and the sub-levels' states
     // from one level to the next, as a data asset does.
     std::shared_ptr<LevelsBank> levelsBank;
+    // Data assets too: each keeps its level from one load of the scene to the next.
+    std::vector<std::shared_ptr<UpgradeData>> upgrades;
+    ButtonAnimations::Feels buttonFeels;
 
-    // Reads level.json and levels.json from the asset folder.
+    // The upgrade of `playerPrefName`, or null.
+    std::shared_ptr<UpgradeData> Upgrade(std::string_view playerPrefName) const;
+
+    // Reads the four files from the asset folder.
     static std::optional<AssetError> Load(LevelContent& content);
-    static std::optional<AssetError> Load(const std::filesystem::path& levelFile,
-                                          const std::filesystem::path& levelsFile, LevelContent& content);
     // Reads the bank from a levels file already parsed, its templates over `settings`' mine and
     // each checked against its layout; errors go to the reader, and a refused file gives no bank.
     static std::shared_ptr<LevelsBank> ReadBank(const AssetReader& reader, const LevelSettings& settings);
 
     // A bank of one looped sub-level whose template builds `mine`, stored under its own level-id
-    // key, and the content of `settings` playing it: for tests and tools that play one mine.
+    // key, and the content of `settings` playing it with the shipped upgrades and feels: for tests
+    // and tools that play one mine.
     static std::shared_ptr<LevelsBank> OneMineBank(const MineSettings& mine);
-    static std::shared_ptr<const LevelContent> OneMine(const LevelSettings& settings);
+    static std::shared_ptr<LevelContent> OneMine(const LevelSettings& settings);
 };
 
 }  // namespace game

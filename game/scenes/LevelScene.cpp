@@ -66,6 +66,11 @@
 #include "game/mine/StoneMineGenerator.h"
 #include "game/progression/LevelLoader.h"
 #include "game/progression/MineProgressTracker.h"
+#include "game/progression/PlayerUpgradeManager.h"
+#include "game/scenes/ExperienceBar.h"
+#include "game/scenes/LevelEndPanel.h"
+#include "game/scenes/PlayerMessage.h"
+#include "game/scenes/UpgradeCards.h"
 
 namespace game {
 
@@ -87,7 +92,7 @@ struct LevelAssets {
         CreateAsset<Vector3ScriptableData>("PlayerPosition");
     std::shared_ptr<TransformScriptableData> playerTransform =
         CreateAsset<TransformScriptableData>("PlayerTransform");
-    // The values the upgrades write.
+    // The values the upgrades write (the same values as the upgrades' own, by name).
     std::shared_ptr<FloatScriptableData> machineCount = CreateAsset<FloatScriptableData>("MachineCount");
     std::shared_ptr<FloatScriptableData> diggingSpeed = CreateAsset<FloatScriptableData>("DiggingSpeed");
     std::shared_ptr<FloatScriptableData> machineSpeed = CreateAsset<FloatScriptableData>("MachineSpeed");
@@ -124,8 +129,9 @@ void BuildGround(const LevelSettings& s) {
     surface->setLayerMask(layers::kGround.mask());
 }
 
-// The level loader and the current sub-level it loads, with its mine.
-void BuildLevel(const LevelContent& content, const LevelAssets& assets) {
+// The level loader and the current sub-level it loads, with its mine. First of the scene: the
+// upgrades' prices read the level number at their creation.
+MineProgressTracker* BuildLevel(const LevelContent& content, const LevelAssets& assets) {
     GameObject* holder = GameObject::Create("LevelLoader");
     auto* loader = holder->AddComponent<LevelLoader>();
     loader->levelsBank = content.levelsBank;
@@ -133,6 +139,7 @@ void BuildLevel(const LevelContent& content, const LevelAssets& assets) {
     auto* tracker = holder->AddComponent<MineProgressTracker>();
     tracker->levelLoader = loader;
     tracker->playerEvolutionUnitData = assets.evolutionUnits;
+    return tracker;
 }
 
 void BuildCamera(const LevelSettings& s) {
@@ -157,7 +164,7 @@ void BuildCamera(const LevelSettings& s) {
     controller->squareLimit = s.panSquareLimit;
 }
 
-void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
+GameObject* BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     GameObject* avatar = GameObject::Create("Player");
     avatar->transform()->setPosition(s.avatarPosition);
     avatar->AddComponent<Player>()->moneyData = assets.money;
@@ -186,6 +193,8 @@ void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     // The ground is a square about the origin.
     controller->fieldMin = {-s.FieldHalfExtent(), -s.FieldHalfExtent()};
     controller->fieldMax = {s.FieldHalfExtent(), s.FieldHalfExtent()};
+    PlayerMessage::Build(avatar->transform());
+    return avatar;
 }
 
 // World units per unit of the drill head's push.
@@ -300,10 +309,8 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s, co
     });
 }
 
+// After the upgrade cards: the crowd spawns the machine count their creation wrote.
 void BuildCrowd(const LevelSettings& s, const LevelAssets& assets) {
-    assets.machineCount->SetValue(static_cast<float>(s.machineCount));
-    assets.diggingSpeed->SetValue(s.diggingSpeed);
-    assets.machineSpeed->SetValue(s.machineSpeed);
     GameObject* spawn = GameObject::Create("SpawningPoint");
     spawn->transform()->setPosition(s.crowdSpawn);
     auto* crowd = GameObject::Create("Crowd")->AddComponent<MinionCrowdMovementManager>();
@@ -377,22 +384,34 @@ void BuildPools() {
     auto* registry = GameObject::Create("PoolReference")->AddComponent<PoolReference>();
     registry->stoneGainFeedbackPool = stoneGain;
     registry->cashPool = cash;
+    PlayerMessage::BuildPool();
 }
 
-void BuildEconomy(const LevelSettings& s, const LevelAssets& assets) {
+// Before the upgrade cards, which read the wallet at their creation.
+void BuildWallet(const LevelSettings& s, const LevelAssets& assets) {
     GameObject* managers = GameObject::Create("EconomyManagers");
     managers->AddComponent<MoneyManager>()->moneyData = assets.money;
     auto* items = managers->AddComponent<ItemsManager>();
     items->moneyData = assets.money;
     items->moneyAtStart = s.startingMoney;
+}
 
-    assets.capacity->SetValue(static_cast<float>(s.inventoryCapacity));
+// Where the gameplay finds the upgrades it reads.
+void BuildUpgrades(const LevelContent& content) {
+    auto* player = GameObject::Create("PlayerUpgradeManager")->AddComponent<PlayerUpgradeManager>();
+    player->speedUpgradeData = content.Upgrade("MachineSpeed");
+    player->diggingPowerUpgradeData = content.Upgrade("DiggingSpeed");
+    player->capacityUpgradeData = content.Upgrade("Capacity");
+}
+
+// After the upgrade cards: the capacity is the capacity upgrade's value.
+void BuildInventory(const LevelAssets& assets) {
     auto* inventory = GameObject::Create("Inventory")->AddComponent<Inventory>();
     inventory->stoneIntScriptableData = assets.stone;
     inventory->capacityFloatScriptableData = assets.capacity;
 }
 
-void BuildInterface(const LevelAssets& assets) {
+void BuildInterface(const LevelContent& content, const LevelAssets& assets, MineProgressTracker& tracker) {
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     GameObject* canvasObject = GameObject::Create("Canvas");
     engine::RectTransform::Require(*canvasObject);
@@ -403,11 +422,14 @@ void BuildInterface(const LevelAssets& assets) {
     engine::Transform* canvas = canvasObject->transform();
 
     engine::RectTransform* gameplay = Stretch("GameplayLayer", canvas);
+    BuildUpgradeCards(gameplay->transform(), content.upgrades, assets.money,
+                      ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kCardFeel));
     // The joystick takes presses anywhere on the lower part of the screen that nothing else takes:
-    // 900 units tall from 80 above the bottom edge. Its touch area works about its centre, so the
-    // area is placed by its centre from the start.
+    // 900 units tall from just above the upgrade cards. Its touch area works about its centre, so
+    // the area is placed by its centre from the start.
+    constexpr float kJoystickBottom = kUpgradeCardsTop + 8;
     engine::RectTransform* joystickArea =
-        UiRect("JoystickArea", gameplay->transform(), {0.5f, 0}, {0, 80 + 900 / 2}, {1080, 900});
+        UiRect("JoystickArea", gameplay->transform(), {0.5f, 0}, {0, kJoystickBottom + 900 / 2}, {1080, 900});
     joystickArea->setPivot({0.5f, 0.5f});
     auto* touchArea = joystickArea->gameObject()->AddComponent<engine::Image>();
     touchArea->setColor(Color::Clear());
@@ -456,6 +478,12 @@ void BuildInterface(const LevelAssets& assets) {
     fullAnimation->inventoryText = inventoryText;
     fullAnimation->initialColor = inventoryText->color();
 
+    const ExperienceBar::Parts experience = ExperienceBar::Build(gameplay->transform());
+    tracker.experienceBar = experience.bar;
+    tracker.levelNumber = experience.levelNumber;
+    if (LevelLoader* loader = tracker.levelLoader.get())
+        loader->_currentLevelTexts.emplace_back(experience.levelLabel);
+
     engine::RectTransform* wallet = Stretch("WalletLayer", canvas);
     engine::RectTransform* counter =
         UiRect("MoneyCounter", wallet->transform(), {0.5f, 1}, {0, -60}, {380, 110});
@@ -468,6 +496,9 @@ void BuildInterface(const LevelAssets& assets) {
     moneyLabel->itemData = assets.money;
     moneyLabel->valueText = moneyText;
     moneyLabel->iconRect = icon;
+
+    BuildLevelEndPanel(canvas, icon, assets.money,
+                       ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kDefaultFeel));
 }
 }  // namespace
 
@@ -482,14 +513,16 @@ void LevelScene::Build(engine::Scene& /*scene*/, const LevelContent& content) {
     const LevelAssets assets;
     BuildLight();
     BuildGround(s);
-    BuildLevel(content, assets);
+    MineProgressTracker* tracker = BuildLevel(content, assets);
     BuildCamera(s);
     BuildAvatar(s, assets);
-    BuildEconomy(s, assets);
+    BuildWallet(s, assets);
     BuildPools();
+    BuildUpgrades(content);
+    BuildInterface(content, assets, *tracker);
+    BuildInventory(assets);
     BuildCrowd(s, assets);
     BuildSellingArea(s, assets);
-    BuildInterface(assets);
 }
 
 }  // namespace game

@@ -78,9 +78,6 @@ LevelSettings LevelSettings::Read(const AssetReader::Field& root) {
                                 " units from the centre along x and z");
 
     const auto crowd = root["crowd"];
-    s.machineCount = crowd["machineCount"].IntOr(s.machineCount, 1, 500);
-    s.machineSpeed = crowd["machineSpeed"].FloatOr(s.machineSpeed, 0.01f, 100);
-    s.diggingSpeed = crowd["diggingSpeed"].FloatOr(s.diggingSpeed, 1, 100000);
     if (crowd.Has("spawn")) s.crowdSpawn = crowd["spawn"].Vector3();
     s.machineAgentRadius = crowd["agentRadius"].FloatOr(s.machineAgentRadius, 0.05f, 5);
     s.machineAcceleration = crowd["acceleration"].FloatOr(s.machineAcceleration, 0.1f, 1000);
@@ -90,7 +87,6 @@ LevelSettings LevelSettings::Read(const AssetReader::Field& root) {
     if (selling.Has("position")) s.sellingAreaPosition = selling["position"].Vector3();
     s.sellingAreaSize = selling["size"].FloatOr(s.sellingAreaSize, 0.5f, 100);
 
-    s.inventoryCapacity = root["inventory"]["capacity"].IntOr(s.inventoryCapacity, 1, 1000000);
     s.startingMoney = root["money"]["start"].IntOr(s.startingMoney, 0, 1000000000);
     if (const auto overlap = s.FindMineOverlap(s.mine))
         root[overlap->section][overlap->field].Fail(overlap->message);

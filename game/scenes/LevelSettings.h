@@ -1,5 +1,7 @@
-// Everything a designer tunes about the mining level, read from its data file: the mine, the
-// ground, the camera, the avatar, the crowd, the selling area and the starting money.
+// Everything a designer tunes about the mining level's layout, read from its data file: the mine
+// every level template starts from, the ground, the camera, the avatar, the crowd's spawn and
+// agents, the selling area and the starting money. What the upgrades raise (the machine count,
+// their speeds, the inventory's capacity) starts from the upgrades' file instead.
 #pragma once
 
 #include <filesystem>
@@ -39,9 +41,6 @@ struct LevelSettings {
     // always stands on the ground, clear of its edge. [0, less than half groundSize]
     float avatarFieldMargin = 2;
 
-    int machineCount = 3;      // machines at the start. [1 to 500]
-    float machineSpeed = 3.5;  // walking speed, units per second. [> 0]
-    float diggingSpeed = 100;  // percent. [> 0]
     engine::Vector3 crowdSpawn{0, 0, -22};
     // The machines' navigation agents.
     float machineAgentRadius = 0.55f;  // kept clear of the others, world units. [0.05 to 5]
@@ -51,7 +50,6 @@ struct LevelSettings {
     engine::Vector3 sellingAreaPosition{0, 0, -27};
     float sellingAreaSize = 6;  // edge of the square selling pad. [> 0]
 
-    int inventoryCapacity = 20;  // stone. [1 to 1000000]
     int startingMoney = 0;
 
     // The machines spawn at up to this many world units from crowdSpawn.

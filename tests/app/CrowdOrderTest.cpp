@@ -18,6 +18,8 @@
 #include "engine/scene/Object.h"
 #include "game/assets/AssetReader.h"
 #include "game/core/DataTables.h"
+#include "game/core/FloatScriptableData.h"
+#include "game/core/ReferenceBase.h"
 #include "game/input/TwoAxisGestureDetection.h"
 #include "game/machines/MinionCrowdMovementManager.h"
 #include "game/machines/MinionUnit.h"
@@ -49,7 +51,8 @@ class LevelFromAFreshStart : public testing_support::EngineTest {
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
         Step(30);
         ASSERT_NE(Crowd::Instance(), nullptr);
-        ASSERT_EQ(Crowd::Instance()->minionUnits().size(), static_cast<size_t>(settings_->machineCount));
+        ASSERT_EQ(Crowd::Instance()->minionUnits().size(),
+                  static_cast<size_t>(game::CreateAsset<game::FloatScriptableData>("MachineCount")->Value()));
     }
     ~LevelFromAFreshStart() override { game::ResetDataTablesForTests(); }
 

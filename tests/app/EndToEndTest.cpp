@@ -24,6 +24,8 @@
 #include "game/assets/AssetReader.h"
 #include "game/avatar/PlayerController.h"
 #include "game/core/DataTables.h"
+#include "game/core/FloatScriptableData.h"
+#include "game/core/ReferenceBase.h"
 #include "game/core/Vector3ScriptableData.h"
 #include "game/economy/BilletBurst.h"
 #include "game/economy/Inventory.h"
@@ -35,6 +37,7 @@
 #include "game/mine/StoneBlock.h"
 #include "game/mine/StoneMineManager.h"
 #include "game/scenes/LevelScene.h"
+#include "game/scenes/UpgradeCards.h"
 #include "tests/app/LevelQuads.h"
 #include "tests/support/EngineTest.h"
 
@@ -92,6 +95,7 @@ class EndToEnd : public testing_support::EngineTest {
         return best->miningPoint->position();
     }
     int Stone() const { return game::Inventory::Instance()->stoneCount(); }
+    int Capacity() const { return game::Inventory::Instance()->inventoryCapacity; }
     int Money() const { return game::MoneyManager::Instance()->moneyData->Value(); }
     std::map<std::string, float> BlockLives() const {
         std::map<std::string, float> lives;
@@ -125,7 +129,8 @@ class EndToEnd : public testing_support::EngineTest {
 }  // namespace
 
 TEST_F(EndToEnd, DigSellAndFindItAllAgainAfterARestart) {
-    ASSERT_EQ(Crowd::Instance()->minionUnits().size(), static_cast<size_t>(settings_->machineCount));
+    ASSERT_EQ(Crowd::Instance()->minionUnits().size(),
+              static_cast<size_t>(game::CreateAsset<game::FloatScriptableData>("MachineCount")->Value()));
     const int moneyAtStart = Money();
 
     Tap(AMachine());
@@ -171,7 +176,7 @@ TEST_F(EndToEnd, DiggingPopsLabelsOverTheMachinesAndAFullInventoryRaisesTheirSig
     EXPECT_TRUE(RunUntil([&] { return QuadsOverAMachine(white, 1.5f, true) > 0; }, 30))
         << "no white \"+1\" over a digging machine";
     EXPECT_EQ(QuadsOverAMachine(signRed, 1.5f, false), 0) << "no full sign while there is room";
-    ASSERT_TRUE(RunUntil([&] { return Stone() == settings_->inventoryCapacity; }, 120));
+    ASSERT_TRUE(RunUntil([&] { return Stone() == Capacity(); }, 120));
     EXPECT_TRUE(RunUntil([&] { return QuadsOverAMachine(signRed, 1.5f, false) > 0; }, 5))
         << "a machine with nowhere to put its stone shows its red sign";
 }
@@ -191,16 +196,19 @@ TEST_F(EndToEnd, TheJoystickTakesTheLowerPartOfTheScreenAndRestsInItsMiddle) {
     ASSERT_NE(stick, nullptr);
     auto* area = stick->transform()->parent()->gameObject()->GetComponent<engine::RectTransform>();
     ASSERT_NE(area, nullptr);
-    // 80 to 980 units up the 1920-unit-tall interface, across its whole width.
+    // 900 units of the 1920-unit-tall interface from just above the upgrade cards, across its
+    // whole width.
     const float scale = static_cast<float>(engine::Screen::height()) / 1920.0f;
     const auto corners = area->GetWorldCorners();
-    EXPECT_NEAR(corners[0].y, 80 * scale, 1);
-    EXPECT_NEAR(corners[1].y, 980 * scale, 1);
+    const float bottom = corners[0].y / scale;
+    EXPECT_GE(bottom, game::kUpgradeCardsTop) << "never over the cards";
+    EXPECT_LE(bottom, game::kUpgradeCardsTop + 20) << "from just above them";
+    EXPECT_NEAR(corners[1].y - corners[0].y, 900 * scale, 1);
     EXPECT_NEAR(corners[0].x, 0, 1);
     EXPECT_NEAR(corners[2].x, static_cast<float>(engine::Screen::width()), 1);
     const engine::Vector3 rest = stick->transform()->position();
     EXPECT_NEAR(rest.x, engine::Screen::width() / 2.0f, 1);
-    EXPECT_NEAR(rest.y, (80 + 900 / 2) * scale, 1) << "in the middle of its area, clear of the edge";
+    EXPECT_NEAR(rest.y, corners[0].y + 900 / 2 * scale, 1) << "in the middle of its area, clear of the edge";
 
     // A press high in the area takes the stick there; a drag from it deflects the stick.
     const engine::Vector2 press{200, 900 * scale};
@@ -308,10 +316,10 @@ TEST(LevelSettings, ABrokenLevelFileNamesTheFileAndTheField) {
         const char* field;
     };
     const Case cases[] = {
-        {R"({"crowd": {"machineCount": 3}})", "mine"},
+        {R"({"crowd": {"agentRadius": 0.5}})", "mine"},
         {R"({"mine": {"initialRadiusDistance": 6, "generatedLayerCount": 3, "stoneSize": 1, "rowSpacing": 0,
-             "blockLifeStrength": 5}, "crowd": {"machineCount": 0}})",
-         "crowd.machineCount"},
+             "blockLifeStrength": 5}, "crowd": {"agentRadius": 0}})",
+         "crowd.agentRadius"},
         {R"({"mine": {"initialRadiusDistance": 6, "generatedLayerCount": 3, "stoneSize": 1, "rowSpacing": 0,
              "blockLifeStrength": 5}, "sellingArea": {"position": [0, 0]}})",
          "sellingArea.position"},

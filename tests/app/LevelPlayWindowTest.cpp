@@ -37,6 +37,8 @@
 #include "game/avatar/PlayerController.h"
 #include "game/camera/CameraController.h"
 #include "game/core/DataTables.h"
+#include "game/core/FloatScriptableData.h"
+#include "game/core/ReferenceBase.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/ItemUISetter.h"
 #include "game/economy/MoneyManager.h"
@@ -390,7 +392,8 @@ class LevelPlayWindow : public testing_support::EngineTest {
 TEST_F(LevelPlayWindow, SelectDigFillUpAndSellShowOnScreen) {
     engine::LogCapture log;
     const auto machines = Machines();
-    ASSERT_EQ(static_cast<int>(machines.size()), settings_->machineCount);
+    ASSERT_EQ(machines.size(),
+              static_cast<size_t>(game::CreateAsset<game::FloatScriptableData>("MachineCount")->Value()));
 
     // 1. A tap on a machine selects the crowd: a white outline appears just outside every
     // machine's silhouette, and nowhere else does the frame change.
@@ -496,7 +499,8 @@ TEST_F(LevelPlayWindow, SelectDigFillUpAndSellShowOnScreen) {
 
     // 3. Digging on until the inventory is full: the machines that are refused a hit raise the
     // red sign with its white mark over themselves.
-    ASSERT_TRUE(PlayUntil([&] { return Stone() >= settings_->inventoryCapacity; }, 60 * kFramesPerSecond))
+    ASSERT_TRUE(PlayUntil([&] { return Stone() >= game::Inventory::Instance()->inventoryCapacity; },
+                          60 * kFramesPerSecond))
         << "the inventory never filled; it holds " << Stone();
     game::MinionUnit* warned = nullptr;
     Texture2D beforeSign(1, 1);

@@ -20,6 +20,8 @@
 #include "game/assets/AssetReader.h"
 #include "game/avatar/PlayerController.h"
 #include "game/core/DataTables.h"
+#include "game/core/FloatScriptableData.h"
+#include "game/core/ReferenceBase.h"
 #include "game/machines/MinionCrowdMovementManager.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/LevelSettings.h"
@@ -78,8 +80,12 @@ class LevelTuning : public testing_support::EngineTest {
 }  // namespace
 
 TEST_F(LevelTuning, AHeldFullStickSettlesAtTheAvatarsPaceAboutTwiceAMachines) {
-    EXPECT_GE(shipped_.avatarWalkSpeed, 1.5f * shipped_.machineSpeed) << "a pace the machines keep up with";
-    EXPECT_LE(shipped_.avatarWalkSpeed, 2.5f * shipped_.machineSpeed) << "a pace a player can follow";
+    // Against the machines' speed at its first level, which the speed upgrade starts from.
+    game::LevelContent content;
+    ASSERT_FALSE(game::LevelContent::Load(content).has_value());
+    const float machineSpeed = content.Upgrade("MachineSpeed")->baseValue;
+    EXPECT_GE(shipped_.avatarWalkSpeed, 1.5f * machineSpeed) << "a pace the machines keep up with";
+    EXPECT_LE(shipped_.avatarWalkSpeed, 2.5f * machineSpeed) << "a pace a player can follow";
     struct Case {
         float walkSpeed;
         float drag;
@@ -159,7 +165,8 @@ TEST_F(LevelTuning, TheMachinesAgentsTakeTheirTuningFromTheLevelFile) {
     settings.machineAngularSpeed = 500;
     Start(settings);
     const auto& machines = game::MinionCrowdMovementManager::Instance()->minionUnits();
-    ASSERT_EQ(machines.size(), static_cast<size_t>(settings.machineCount));
+    ASSERT_EQ(machines.size(),
+              static_cast<size_t>(game::CreateAsset<game::FloatScriptableData>("MachineCount")->Value()));
     for (const auto& machine : machines) {
         const auto* agent = machine->GetComponent<engine::NavMeshAgent>();
         ASSERT_NE(agent, nullptr);

@@ -23,6 +23,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/assets/AssetReader.h"
+#include "game/core/FloatScriptableData.h"
+#include "game/core/ReferenceBase.h"
 #include "game/economy/InventoryUISetter.h"
 #include "game/economy/ItemUISetter.h"
 #include "game/machines/MinionCrowdMovementManager.h"
@@ -194,7 +196,8 @@ TEST_P(LevelWindow, FrameShowsStoneMachinesGroundAndLabelsWhereTheyBelong) {
 
     // A machine of the crowd, idle near its spawn point: the top of its yellow body.
     const auto& units = game::MinionCrowdMovementManager::Instance()->minionUnits();
-    ASSERT_EQ(static_cast<int>(units.size()), settings_->machineCount);
+    ASSERT_EQ(units.size(),
+              static_cast<size_t>(game::CreateAsset<game::FloatScriptableData>("MachineCount")->Value()));
     ASSERT_TRUE(units.front());
     const Vector2 machinePoint = ScreenOf(units.front()->transform()->position() + Vector3(0, 0.75f, 0));
     ASSERT_TRUE(OnScreen(machinePoint)) << machinePoint.x << ", " << machinePoint.y;

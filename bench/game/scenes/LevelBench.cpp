@@ -32,11 +32,12 @@ void RunLevel(benchmark::State& state, int machines, float radius, int layers) {
     settings->mine.generatedLayerCount = layers;
     settings->mine.blockLifeStrength = 10;
     settings->groundSize = 2 * (radius + layers) + 40;
-    settings->machineCount = machines;
-    settings->inventoryCapacity = 1000000;
     settings->crowdSpawn = {0, 0, -(radius + layers + 4)};
     engine::Engine engine;
-    game::LevelScene::Register(engine.scenes(), game::LevelContent::OneMine(*settings));
+    auto content = game::LevelContent::OneMine(*settings);
+    content->Upgrade("MachineCount")->baseValue = static_cast<float>(machines);
+    content->Upgrade("Capacity")->baseValue = 1000000;
+    game::LevelScene::Register(engine.scenes(), content);
     engine.scenes().LoadScene(game::LevelScene::kSceneName);
     for (int i = 0; i < 60; ++i)
         engine.Step(kFrame);

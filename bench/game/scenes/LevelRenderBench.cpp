@@ -125,8 +125,6 @@ void LevelRenderFrames(benchmark::State& state, bool outlined) {
     settings->mine.generatedLayerCount = layers;
     settings->mine.blockLifeStrength = 10;
     settings->groundSize = 2 * (radius + static_cast<float>(layers)) + 40;
-    settings->machineCount = kMachines;
-    settings->inventoryCapacity = 1000000;
     // Crowd, avatar, selling pad and camera keep their default places relative to the mine's
     // outer edge, so the big mine is seen the way the default one is.
     const float edge = radius + static_cast<float>(layers);
@@ -156,7 +154,10 @@ void LevelRenderFrames(benchmark::State& state, bool outlined) {
     const CountingBackend* counter = counting.get();
     render.SetBackend(std::move(counting));
 
-    game::LevelScene::Register(engine.scenes(), game::LevelContent::OneMine(*settings));
+    auto content = game::LevelContent::OneMine(*settings);
+    content->Upgrade("MachineCount")->baseValue = static_cast<float>(kMachines);
+    content->Upgrade("Capacity")->baseValue = 1000000;
+    game::LevelScene::Register(engine.scenes(), content);
     engine.scenes().LoadScene(game::LevelScene::kSceneName);
     auto frame = [&] {
         window.PumpEvents();
