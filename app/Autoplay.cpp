@@ -54,6 +54,8 @@ constexpr float kTapTop = 0.88f;
 constexpr float kTapSide = 0.06f;
 // A search radius that takes in the whole level.
 constexpr float kLevelReach = 10000;
+// A crowd that has stood idle this long has dug out its spot: it is sent to the next one.
+constexpr int kIdleCrowdFrames = 60;
 // Frames between two looks for an affordable upgrade.
 constexpr int kBuyCheckFrames = 15;
 // Frames a person takes to see the level-end panel before tapping "collect", and to tap again
@@ -212,15 +214,25 @@ void Autoplay::BeforeFrame() {
             }
             send(target_, Step::Mining);
             break;
-        case Step::Mining:
+        case Step::Mining: {
+            const bool idle =
+                std::all_of(crowd->minionUnits().begin(), crowd->minionUnits().end(), [](const auto& unit) {
+                    return !unit || (unit->_minionState == game::MinionUnit::MinionStateEnumeration::IDLE &&
+                                     !unit->stoneBlockTarget);
+                });
+            idleFrames_ = idle ? idleFrames_ + 1 : 0;
             if (StoneCount() >= Capacity(0) || (dugOut && StoneCount() > 0)) {
                 step_ = Step::SelectForSelling;
+            } else if (idleFrames_ > kIdleCrowdFrames && !dugOut) {
+                idleFrames_ = 0;
+                step_ = Step::SelectForMining;
             } else if (BuyCheapestUpgrade()) {
                 // Bought while the crowd digs and nothing is being sold, so the purchase and the
                 // sales never meet in one frame and the balance can be followed step by step.
                 waitFrames_ = kSettleFrames;
             }
             break;
+        }
         case Step::SelectForSelling:
             selectCrowd(Step::SendToHub);
             break;

@@ -104,6 +104,8 @@ class Autoplay {
     int waitFrames_ = 0;
     int stepFrames_ = 0;
     int panFrames_ = 0;
+    // Frames the whole crowd has stood idle while it should be digging.
+    int idleFrames_ = 0;
     engine::Vector2 panFinger_{0, 0};
     engine::Vector2 panStep_{0, 0};
     engine::Vector3 target_{0, 0, 0};

@@ -91,6 +91,8 @@ int RunHeadless(const Options& options, std::shared_ptr<const game::LevelContent
 int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelContent> content) {
     engine::Time::UseManualClock();
     engine::Engine engine;
+    // Nobody sees a self-playing run's frames, so none is drawn; the play is the same without.
+    engine.GetSystem<engine::RenderSystem>().setRenderingEnabled(false);
     StartLevel(engine, content);
     AutoplayReport report;
     Autoplay bot(content->settings, options.reportDir.empty() ? nullptr : &report);
