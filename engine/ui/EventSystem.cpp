@@ -107,8 +107,25 @@ PointerEventData& EventSystem::Pointer(int id, PointerEventData::InputButton but
     return it->second;
 }
 
+bool EventSystem::Quiet() const {
+    if (Input::touchCount() > 0) return false;
+    for (int button = 0; button < 3; ++button)
+        if (Input::GetMouseButton(button) || Input::GetMouseButtonDown(button) ||
+            Input::GetMouseButtonUp(button))
+            return false;
+    // Only the mouse's primary pointer outlives its presses.
+    if (pointers_.size() != 1) return false;
+    const auto primary = pointers_.find(kPrimaryPointerId);
+    return primary != pointers_.end() && !primary->second.pressed && !primary->second.pointerEnter &&
+           primary->second.position == Input::mousePosition();
+}
+
 void EventSystem::Process() {
     if (current() != this) return;
+    // A quiet frame cannot send an event, so it is not hit-tested at all: most frames of a
+    // headless run, or of a player watching the crowd dig, would test every graphic for nothing.
+    // An element that comes to lie under a still mouse is entered at the mouse's next move.
+    if (Quiet()) return;
     UISystem& ui = Engine::Current().GetSystem<UISystem>();
     ui.UpdateLayouts();
     const std::vector<Graphic*> graphics = ui.CollectGraphics();

@@ -54,6 +54,9 @@ class EventSystem : public Component {
     void OnDisable() override;
 
   private:
+    // No finger down, no mouse button held or changed, and the mouse still where it was, over
+    // nothing.
+    bool Quiet() const;
     void ProcessPointer(PointerEventData& data, Vector2 position, bool pressed, bool released,
                         bool tracksHover, GameObject* hit);
     void Press(PointerEventData& data, GameObject* hit);

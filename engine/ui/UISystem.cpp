@@ -164,19 +164,16 @@ void UISystem::HandOver(const std::vector<Drawn>& drawn, std::vector<Quad>& out)
 }
 
 void UISystem::CollectWorldQuads(std::vector<WorldQuad>& out) {
-    if (builtFrame_ != Time::frameCount()) BuildDrawList();
-    HandOver(drawList_.worldQuads, out);
+    HandOver(drawList().worldQuads, out);
 }
 
 void UISystem::CollectScreenQuads(std::vector<ScreenQuad>& out) {
-    if (builtFrame_ != Time::frameCount()) BuildDrawList();
-    HandOver(drawList_.quads, out);
+    HandOver(drawList().quads, out);
 }
 
-void UISystem::RunPhase(FramePhase phase) {
-    // The render system usually asks first (it was created first); build when it did not, so the
-    // draw list is current after every frame, drawn or not.
-    if (phase == FramePhase::Render && builtFrame_ != Time::frameCount()) BuildDrawList();
+const UIDrawList& UISystem::drawList() {
+    if (builtFrame_ != Time::frameCount()) BuildDrawList();
+    return drawList_;
 }
 
 const Texture2D* UISystem::GlyphPageTexture(int page) {

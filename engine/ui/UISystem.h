@@ -47,10 +47,14 @@ class UISystem : public EngineSystem, public InterfaceOverlay {
 
     // Lays out and builds this frame's quads.
     const UIDrawList& BuildDrawList();
-    // The quads of the last frame built.
-    const UIDrawList& drawList() const { return drawList_; }
+    // This frame's quads, built when first asked for in the frame. Only a renderer (or a test
+    // looking at what would be drawn) asks, so a headless run never pays for the interface's
+    // meshes.
+    const UIDrawList& drawList();
 
-    void RunPhase(FramePhase phase) override;
+    // Nothing to do at any phase: the quads wait to be asked for.
+    void RunPhase(FramePhase) override {}
+
     // Called by the render system each frame: the world canvases' quads, farthest canvas first,
     // and the screen canvases', bottom-most first.
     void CollectWorldQuads(std::vector<WorldQuad>& out) override;

@@ -65,6 +65,35 @@ TEST_F(Events, HoverEntersAndLeavesEachObjectOnTheWay) {
     EXPECT_TRUE(log_.empty());
 }
 
+TEST_F(Events, AStillMouseSeesWhatMovesAwayFromUnderItAndWhatComesUnderItOnceItMoves) {
+    Input::Feed::MouseMove(kButton);
+    Step();
+    log_.clear();
+    // The button slides away from under the resting mouse: it is left at once.
+    button_->rectTransform()->setAnchoredPosition({0, 400});
+    Step();
+    EXPECT_EQ(log_, (Log{"exit button"}));
+    log_.clear();
+    // Over nothing and still, frames pass without events; the area switched on under the mouse
+    // is entered once the mouse moves again.
+    area_->gameObject()->SetActive(false);
+    panel_->gameObject()->SetActive(false);
+    Step(3);
+    log_.clear();
+    Input::Feed::MouseMove(kOutside);
+    Step();
+    area_->gameObject()->SetActive(true);
+    Step(3);
+    EXPECT_TRUE(log_.empty()) << "nothing entered while the mouse rests";
+    Input::Feed::MouseMove(kOutside + Vector2{1, 0});
+    Step();
+    EXPECT_EQ(log_, (Log{"enter area"}));
+    // A press where the mouse rests still reaches what is under it.
+    log_.clear();
+    Click(kOutside + Vector2{1, 0});
+    EXPECT_EQ(log_, (Log{"down area", "up area", "click area"}));
+}
+
 TEST_F(Events, CanvasGroupsDecideWhetherTheirBranchCatchesThePointer) {
     CanvasGroup* group = panel_->gameObject()->AddComponent<CanvasGroup>();
     struct Case {
