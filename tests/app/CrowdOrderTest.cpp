@@ -154,7 +154,8 @@ TEST_P(FirstSend, EveryMachineIsDrillingWithinFiveSecondsOfTheFirstSend) {
     Tap(ScreenPointOf(target), 0);
 
     // Each machine's current claim and the block's life when it was claimed: a hit of that
-    // machine is a drop below it while the claim holds.
+    // machine is a drop below it while the claim holds. A machine quick enough to break its first
+    // block and claim the next has landed its hits all the same.
     struct Claim {
         const game::StoneBlock* block = nullptr;
         float lifeAtClaim = 0;
@@ -170,7 +171,7 @@ TEST_P(FirstSend, EveryMachineIsDrillingWithinFiveSecondsOfTheFirstSend) {
             const game::StoneBlock* block = unit->stoneBlockTarget.get();
             if (block == nullptr) continue;
             ASSERT_TRUE(held.insert(block).second) << "a block claimed by two machines";
-            if (block != claim.block) claim = {block, block->BlockLife(), false};
+            if (block != claim.block) claim = {block, block->BlockLife(), claim.hitLanded};
             if (unit->isDrilling() && block->BlockLife() < claim.lifeAtClaim) claim.hitLanded = true;
         }
     }
