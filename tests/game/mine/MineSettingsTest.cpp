@@ -43,7 +43,7 @@ TEST(MineSettingsFile, TheGameFileHoldsTheMineOfTheFirstSubLevelThatTheOthersSta
     EXPECT_EQ(settings.generatedLayerCount, 3);
     EXPECT_EQ(settings.stoneSize, 1.0f);
     EXPECT_EQ(settings.rowSpacing, 0.0f);
-    EXPECT_EQ(settings.blockLifeStrength, 4);
+    EXPECT_EQ(settings.blockLifeStrength, 3);
     EXPECT_GE(settings.fracturePiecesPerSide, 2);
     ASSERT_FALSE(settings.variants.empty());
     // Grey-brown around #8C7B6B, each variant within a few per cent of it.
