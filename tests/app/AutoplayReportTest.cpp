@@ -122,15 +122,15 @@ Csv ReadCsv(const fs::path& file) {
 }
 
 // The game's data with a bank of small mines (one ring of one-hit blocks, then two-hit blocks),
-// so that a few minutes of play finish several levels.
+// so that two minutes of play finish several levels.
 fs::path SmallMinesAssets(const fs::path& scratch) {
     const fs::path assets = scratch / "assets";
     fs::copy(game::AssetPaths::BuildTree(), assets, fs::copy_options::recursive);
     std::ofstream(assets / "levels.json") << R"({
   "playerPrefIDKey": "CurrentLevelID",
   "levelTemplates": [
-    { "name": "Small_1", "mine": { "initialRadiusDistance": 6, "generatedLayerCount": 1, "blockLifeStrength": 1 } },
-    { "name": "Small_2", "mine": { "initialRadiusDistance": 6, "generatedLayerCount": 1, "blockLifeStrength": 2 } }
+    { "name": "Small_1", "mine": { "initialRadiusDistance": 4, "generatedLayerCount": 1, "blockLifeStrength": 1 } },
+    { "name": "Small_2", "mine": { "initialRadiusDistance": 4, "generatedLayerCount": 1, "blockLifeStrength": 2 } }
   ],
   "chapters": [ { "name": "Small", "subLevels": [
     { "name": "Small_1", "isLooped": true, "levelTemplate": "Small_1" },
@@ -240,10 +240,12 @@ TEST(AutoplayReport, TheReportAgreesWithTheSummaryLine) {
     const fs::path assets = SmallMinesAssets(scratch.path());
     const fs::path data = scratch.path() / "data";
     const fs::path report = scratch.path() / "report";
-    const std::vector<std::string> args = {
-        "--headless", "--autoplay",    "400",      "--seed",       "4", "--data-dir", data.string(),
-        "--assets",   assets.string(), "--report", report.string()};
-    const GameRun first = RunGame(args, scratch.path());
+    const auto args = [&](const char* seconds) {
+        return std::vector<std::string>{
+            "--headless", "--autoplay",    seconds,    "--seed",       "4", "--data-dir", data.string(),
+            "--assets",   assets.string(), "--report", report.string()};
+    };
+    const GameRun first = RunGame(args("150"), scratch.path());
     ASSERT_EQ(first.code, 0) << first.err;
     const auto summary = Summary(first.out);
     ASSERT_FALSE(summary.empty()) << first.out;
@@ -294,7 +296,7 @@ TEST(AutoplayReport, TheReportAgreesWithTheSummaryLine) {
     EXPECT_LE(blocks, summary.at("blocks_destroyed"));
 
     // The second run's report replaces the first's and starts from the first's end.
-    const GameRun second = RunGame(args, scratch.path());
+    const GameRun second = RunGame(args("20"), scratch.path());
     ASSERT_EQ(second.code, 0) << second.err;
     const Csv again = ReadCsv(report / AutoplayReport::kTimelineFile);
     ASSERT_FALSE(again.rows.empty());
