@@ -1,12 +1,48 @@
 #include "engine/tween/Ease.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Math.h"
 
 namespace engine {
 
 namespace {
+
+constexpr std::array<std::pair<std::string_view, Ease>, 31> kEases = {{
+    {"Linear", Ease::Linear},
+    {"InSine", Ease::InSine},
+    {"OutSine", Ease::OutSine},
+    {"InOutSine", Ease::InOutSine},
+    {"InQuad", Ease::InQuad},
+    {"OutQuad", Ease::OutQuad},
+    {"InOutQuad", Ease::InOutQuad},
+    {"InCubic", Ease::InCubic},
+    {"OutCubic", Ease::OutCubic},
+    {"InOutCubic", Ease::InOutCubic},
+    {"InQuart", Ease::InQuart},
+    {"OutQuart", Ease::OutQuart},
+    {"InOutQuart", Ease::InOutQuart},
+    {"InQuint", Ease::InQuint},
+    {"OutQuint", Ease::OutQuint},
+    {"InOutQuint", Ease::InOutQuint},
+    {"InExpo", Ease::InExpo},
+    {"OutExpo", Ease::OutExpo},
+    {"InOutExpo", Ease::InOutExpo},
+    {"InCirc", Ease::InCirc},
+    {"OutCirc", Ease::OutCirc},
+    {"InOutCirc", Ease::InOutCirc},
+    {"InElastic", Ease::InElastic},
+    {"OutElastic", Ease::OutElastic},
+    {"InOutElastic", Ease::InOutElastic},
+    {"InBack", Ease::InBack},
+    {"OutBack", Ease::OutBack},
+    {"InOutBack", Ease::InOutBack},
+    {"InBounce", Ease::InBounce},
+    {"OutBounce", Ease::OutBounce},
+    {"InOutBounce", Ease::InOutBounce},
+}};
 
 constexpr float kHalfPi = math::kPi * 0.5f;
 constexpr float kTwoPi = math::kPi * 2.0f;
@@ -184,6 +220,12 @@ float Evaluate(Ease ease, float t, float overshootOrAmplitude, float period) {
     if (!(t > 0.0f)) return 0.0f;
     if (t >= 1.0f) return 1.0f;
     return EvaluateInside(ease, t, overshootOrAmplitude, period);
+}
+
+std::optional<Ease> EaseFromName(std::string_view name) {
+    for (const auto& [known, ease] : kEases)
+        if (known == name) return ease;
+    return std::nullopt;
 }
 
 }  // namespace engine

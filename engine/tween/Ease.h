@@ -3,6 +3,9 @@
 // everywhere else.
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 namespace engine {
 
 enum class Ease {
@@ -52,6 +55,9 @@ inline constexpr float kElasticInOutPeriod = 0.45f;
 // returns exactly 0 at t = 0 and exactly 1 at t = 1, so tweens land on their end values. Back and
 // elastic eases leave [0, 1] in between.
 float Evaluate(Ease ease, float t);
+
+// The ease a data file names by its enumerator's name ("OutQuad"), or nothing for another name.
+std::optional<Ease> EaseFromName(std::string_view name);
 
 // The same with explicit parameters. For the back eases `overshootOrAmplitude` is the overshoot
 // (0 = none). For the elastic eases it is the amplitude (values below 1 count as 1, as in the

@@ -3,6 +3,7 @@
 #include "engine/core/WeakRef.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -14,6 +15,16 @@ Tween& DOFade(CanvasGroup& group, float alpha, float seconds) {
                              },
                              alpha, seconds)
         .SetTarget(&group);
+}
+
+Tween& DOColor(Graphic& graphic, Color color, float seconds) {
+    WeakRef<Graphic> weak(&graphic);
+    return Tweens::To<Color>([weak] { return weak ? weak->color() : Color(); },
+                             [weak](Color value) {
+                                 if (weak) weak->setColor(value);
+                             },
+                             color, seconds)
+        .SetTarget(&graphic);
 }
 
 }  // namespace engine

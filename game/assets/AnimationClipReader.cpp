@@ -11,48 +11,6 @@ namespace game {
 
 namespace {
 
-using engine::Ease;
-
-constexpr std::array<std::pair<std::string_view, Ease>, 31> kEases = {{
-    {"Linear", Ease::Linear},
-    {"InSine", Ease::InSine},
-    {"OutSine", Ease::OutSine},
-    {"InOutSine", Ease::InOutSine},
-    {"InQuad", Ease::InQuad},
-    {"OutQuad", Ease::OutQuad},
-    {"InOutQuad", Ease::InOutQuad},
-    {"InCubic", Ease::InCubic},
-    {"OutCubic", Ease::OutCubic},
-    {"InOutCubic", Ease::InOutCubic},
-    {"InQuart", Ease::InQuart},
-    {"OutQuart", Ease::OutQuart},
-    {"InOutQuart", Ease::InOutQuart},
-    {"InQuint", Ease::InQuint},
-    {"OutQuint", Ease::OutQuint},
-    {"InOutQuint", Ease::InOutQuint},
-    {"InExpo", Ease::InExpo},
-    {"OutExpo", Ease::OutExpo},
-    {"InOutExpo", Ease::InOutExpo},
-    {"InCirc", Ease::InCirc},
-    {"OutCirc", Ease::OutCirc},
-    {"InOutCirc", Ease::InOutCirc},
-    {"InElastic", Ease::InElastic},
-    {"OutElastic", Ease::OutElastic},
-    {"InOutElastic", Ease::InOutElastic},
-    {"InBack", Ease::InBack},
-    {"OutBack", Ease::OutBack},
-    {"InOutBack", Ease::InOutBack},
-    {"InBounce", Ease::InBounce},
-    {"OutBounce", Ease::OutBounce},
-    {"InOutBounce", Ease::InOutBounce},
-}};
-
-std::optional<Ease> EaseByName(std::string_view name) {
-    for (const auto& [known, ease] : kEases)
-        if (known == name) return ease;
-    return std::nullopt;
-}
-
 // Values a clip may key: wide enough for any pose or colour, narrow enough that blending sums
 // stay finite.
 constexpr float kMaxValue = 1e6f;
@@ -101,7 +59,7 @@ std::shared_ptr<engine::AnimationClip> AnimationClipReader::Read(const AssetRead
             key.time = keyField["time"].Float(0, AnimationClip::kMaxLength);
             key.value = keyField["value"].Float(-kMaxValue, kMaxValue);
             const std::string easeName = keyField["ease"].StringOr("Linear");
-            const auto ease = EaseByName(easeName);
+            const auto ease = engine::EaseFromName(easeName);
             if (reader.ok() && !ease) keyField["ease"].Fail("unknown ease '" + easeName + "'");
             if (reader.ok() && !track.keys.empty() && key.time < track.keys.back().time)
                 keyField["time"].Fail("must not be before the time of the key before it");

@@ -4,20 +4,14 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
 #include "game/core/FastTweenAnimation.h"
 
 namespace game {
 
 namespace {
 engine::Tween& FadeLabel(engine::Text& label, engine::Color to, float seconds) {
-    engine::WeakRef<engine::Text> weak(&label);
-    return engine::Tweens::To<engine::Color>([weak]() { return weak ? weak->color() : engine::Color(); },
-                                             [weak](engine::Color c) {
-                                                 if (weak) weak->setColor(c);
-                                             },
-                                             to, seconds)
-        .SetEase(engine::Ease::OutQuad)
-        .SetTarget(&label);
+    return engine::DOColor(label, to, seconds).SetEase(engine::Ease::OutQuad);
 }
 }  // namespace
 

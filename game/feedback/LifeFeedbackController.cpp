@@ -53,14 +53,7 @@ void LifeFeedbackController::SetLife(float percentage, float currentLife, bool w
     if (engine::Image* fill = fillImage.get()) {
         blinkTween_.Kill(false);
         fill->setColor(blinkColor);
-        engine::WeakRef<engine::Image> weak(fill);
-        blinkTween_ =
-            engine::Tweens::To<engine::Color>([weak] { return weak ? weak->color() : engine::Color(); },
-                                              [weak](engine::Color c) {
-                                                  if (weak) weak->setColor(c);
-                                              },
-                                              lifeBarColor, blinkDuration)
-                .SetTarget(fill);
+        blinkTween_ = engine::DOColor(*fill, lifeBarColor, blinkDuration);
     }
     if (engine::RectTransform* trailing = delayedFillImageRect.get()) {
         delayedFillTween_.Kill(false);

@@ -12,40 +12,6 @@ namespace {
 
 using engine::Ease;
 
-constexpr std::array<std::pair<std::string_view, Ease>, 31> kEases = {{
-    {"Linear", Ease::Linear},
-    {"InSine", Ease::InSine},
-    {"OutSine", Ease::OutSine},
-    {"InOutSine", Ease::InOutSine},
-    {"InQuad", Ease::InQuad},
-    {"OutQuad", Ease::OutQuad},
-    {"InOutQuad", Ease::InOutQuad},
-    {"InCubic", Ease::InCubic},
-    {"OutCubic", Ease::OutCubic},
-    {"InOutCubic", Ease::InOutCubic},
-    {"InQuart", Ease::InQuart},
-    {"OutQuart", Ease::OutQuart},
-    {"InOutQuart", Ease::InOutQuart},
-    {"InQuint", Ease::InQuint},
-    {"OutQuint", Ease::OutQuint},
-    {"InOutQuint", Ease::InOutQuint},
-    {"InExpo", Ease::InExpo},
-    {"OutExpo", Ease::OutExpo},
-    {"InOutExpo", Ease::InOutExpo},
-    {"InCirc", Ease::InCirc},
-    {"OutCirc", Ease::OutCirc},
-    {"InOutCirc", Ease::InOutCirc},
-    {"InElastic", Ease::InElastic},
-    {"OutElastic", Ease::OutElastic},
-    {"InOutElastic", Ease::InOutElastic},
-    {"InBack", Ease::InBack},
-    {"OutBack", Ease::OutBack},
-    {"InOutBack", Ease::InOutBack},
-    {"InBounce", Ease::InBounce},
-    {"OutBounce", Ease::OutBounce},
-    {"InOutBounce", Ease::InOutBounce},
-}};
-
 // Seconds a file may give any of a feel's animations: far beyond a designed feel, short enough
 // that a slip of a few zeros is caught.
 constexpr float kMaxSeconds = 600;
@@ -62,8 +28,7 @@ Ease ReadEase(const AssetReader::Field& feel, std::string_view key, Ease fallbac
     if (!feel.Has(key)) return fallback;
     const AssetReader::Field field = feel[key];
     const std::string name = field.String();
-    for (const auto& [known, ease] : kEases)
-        if (known == name) return ease;
+    if (const auto ease = engine::EaseFromName(name)) return *ease;
     field.Fail("unknown ease '" + name + "'");
     return fallback;
 }

@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UITweens.h"
 
 namespace game {
 
@@ -64,14 +65,7 @@ void Interface_XPBAR::SetValue(float percentage) {
         if (engine::Image* fill = fillImage.get()) {
             blinkTween_.Kill(false);
             fill->setColor(blinkColor);
-            engine::WeakRef<engine::Image> weak(fill);
-            blinkTween_ =
-                engine::Tweens::To<engine::Color>([weak] { return weak ? weak->color() : engine::Color(); },
-                                                  [weak](engine::Color c) {
-                                                      if (weak) weak->setColor(c);
-                                                  },
-                                                  lifeBarColor, blinkDuration)
-                    .SetTarget(fill);
+            blinkTween_ = engine::DOColor(*fill, lifeBarColor, blinkDuration);
         }
     }
     _lastCurrentPercentage = percentage;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <set>
 #include <vector>
 
 using engine::Ease;
@@ -134,4 +135,19 @@ TEST(Ease, ElasticPeriodIsAFractionOfTheTween) {
                     engine::Evaluate(Ease::OutElastic, 0.4f));
     // A larger amplitude swings further.
     EXPECT_GT(engine::Evaluate(Ease::OutElastic, 0.1f, 2.0f, 0.3f), engine::Evaluate(Ease::OutElastic, 0.1f));
+}
+
+TEST(Ease, DataFilesNameEachEaseByItsOwnNameAndNoOther) {
+    // The hand-worked table names its eases; each name must give back that ease.
+    for (const EaseCase& c : kCases) {
+        const auto named = engine::EaseFromName(c.name);
+        ASSERT_TRUE(named.has_value()) << c.name;
+        EXPECT_EQ(*named, c.ease) << c.name;
+    }
+    std::set<Ease> reached;
+    for (const EaseCase& c : kCases)
+        reached.insert(c.ease);
+    EXPECT_EQ(reached, std::set<Ease>(kAllEases.begin(), kAllEases.end())) << "every ease can be named";
+    for (const char* wrong : {"", "outQuad", "OutQuad ", "Quad", "EaseOutQuad"})
+        EXPECT_FALSE(engine::EaseFromName(wrong).has_value()) << '"' << wrong << '"';
 }
