@@ -3,13 +3,17 @@
 #include <map>
 #include <string>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Prefab.h"
+#include "game/assets/AnimationClipReader.h"
 #include "game/progression/ChapterData.h"
 #include "game/progression/LevelData.h"
 #include "game/progression/LevelsBankReader.h"
 #include "game/progression/UpgradesReader.h"
+#include "game/scenes/LevelEndPanel.h"
 #include "game/scenes/MineLevelTemplate.h"
+#include "game/scenes/PlayerMessage.h"
 #include "game/scenes/UpgradeCards.h"
 
 namespace game {
@@ -36,10 +40,17 @@ std::optional<AssetError> LevelContent::Load(LevelContent& content) {
         return error;
     ButtonAnimations::Feels feels;
     if (auto error = ButtonAnimations::Load(feels)) return error;
+    AssetError clipError;
+    auto textFloat = AnimationClipReader::Load(PlayerMessage::kTextClipFile, &clipError);
+    if (!textFloat) return clipError;
+    auto moneyPopup = AnimationClipReader::Load(LevelEndPanel::kPopupClipFile, &clipError);
+    if (!moneyPopup) return clipError;
     content.settings = std::move(settings);
     content.levelsBank = std::move(bank);
     content.upgrades = std::move(upgrades);
     content.buttonFeels = std::move(feels);
+    content.textFloatClip = std::move(textFloat);
+    content.moneyPopupClip = std::move(moneyPopup);
     return std::nullopt;
 }
 

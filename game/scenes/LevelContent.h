@@ -1,7 +1,8 @@
 // Everything the level scene is built from, read from the asset folder before the first frame:
 // the level's layout (level.json), the level bank with the level templates whose mines it plays
-// (levels.json), the upgrades (upgrades.json) and the buttons' feels (ui/button_feels.json). A
-// broken file stops the start with a message naming the file and field.
+// (levels.json), the upgrades (upgrades.json), the buttons' feels (ui/button_feels.json) and the
+// interface's animation clips. A broken file stops the start with a message naming the file and
+// field.
 //
 // levels.json adds to the bank's own fields (see LevelsBankReader.h) the templates its sub-levels
 // name, each a mine read over level.json's "mine" (a field left out keeps that mine's value):
@@ -22,6 +23,10 @@
 #include "game/progression/UpgradeData.h"
 #include "game/scenes/LevelSettings.h"
 
+namespace engine {
+class AnimationClip;
+}
+
 namespace game {
 
 struct LevelContent {
@@ -39,6 +44,9 @@ struct LevelContent {
     // Data assets too: each keeps its level from one load of the scene to the next.
     std::vector<std::shared_ptr<UpgradeData>> upgrades;
     ButtonAnimations::Feels buttonFeels;
+    // The clips the level's interface plays: the floating "+N" texts' and the money popup's.
+    std::shared_ptr<const engine::AnimationClip> textFloatClip;
+    std::shared_ptr<const engine::AnimationClip> moneyPopupClip;
 
     // The upgrade of `playerPrefName`, or null.
     std::shared_ptr<UpgradeData> Upgrade(std::string_view playerPrefName) const;

@@ -98,7 +98,8 @@ ButtonHolding* CollectButton(RectTransform* face, EndingGainManager* gain, Money
 }
 
 // The reaction popup: fades in rising above the panel and fades out, on its animator's trigger.
-MoneyParticleManager* BuildPopup(engine::Transform* layer) {
+MoneyParticleManager* BuildPopup(engine::Transform* layer,
+                                 std::shared_ptr<const engine::AnimationClip> clip) {
     RectTransform* rect = UiRect("MoneyPopup", layer, {0.5f, 0.5f}, {0, 560}, {760, 260});
     auto* group = rect->gameObject()->AddComponent<engine::CanvasGroup>();
     group->setAlpha(0);
@@ -109,7 +110,7 @@ MoneyParticleManager* BuildPopup(engine::Transform* layer) {
 
     engine::AnimatorController controller;
     controller.parameters = {{MoneyParticleManager::kFadeTrigger, engine::AnimParamType::Trigger}};
-    controller.states = {{"Idle", nullptr}, {"Fade", AnimationClipReader::Load("anim/money_popup.json")}};
+    controller.states = {{"Idle", nullptr}, {"Fade", std::move(clip)}};
     controller.transitions = {
         {"Idle", "Fade", {{MoneyParticleManager::kFadeTrigger, engine::AnimConditionMode::If}}},
         {"Fade", "Idle"}};
@@ -128,7 +129,8 @@ MoneyParticleManager* BuildPopup(engine::Transform* layer) {
 
 LevelEndPanel BuildLevelEndPanel(engine::Transform* canvas, RectTransform* moneyIcon,
                                  std::shared_ptr<MoneyData> money,
-                                 std::shared_ptr<const ButtonAnimations> buttonFeel) {
+                                 std::shared_ptr<const ButtonAnimations> buttonFeel,
+                                 std::shared_ptr<const engine::AnimationClip> popupClip) {
     LevelEndPanel out;
     RectTransform* layer = Stretch("LevelEndLayer", canvas);
     out.gain = layer->gameObject()->AddComponent<EndingGainManager>();
@@ -169,7 +171,7 @@ LevelEndPanel BuildLevelEndPanel(engine::Transform* canvas, RectTransform* money
     out.gain->fakeKeepButton = out.fakeCollectButton;
     out.gain->replaceButton = out.replaceButton;
 
-    out.popup = BuildPopup(layer->transform());
+    out.popup = BuildPopup(layer->transform(), std::move(popupClip));
     out.collectButton = CollectButton(collect, out.gain, out.popup, buttonFeel);
     CollectButton(replace, out.gain, out.popup, buttonFeel);
     out.window->SetActive(false);

@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace engine {
+class AnimationClip;
 class GameObject;
 class RectTransform;
 class Text;
@@ -24,6 +25,9 @@ class MoneyParticleManager;
 struct ButtonAnimations;
 
 struct LevelEndPanel {
+    // The money popup's fade in and out, under the asset folder.
+    static constexpr const char* kPopupClipFile = "anim/money_popup.json";
+
     // On an always-active layer, so their lookups find them and the reload's routine runs.
     EndingGainManager* gain = nullptr;
     Bills* bills = nullptr;
@@ -44,10 +48,11 @@ struct LevelEndPanel {
 // Builds the level-end panel as the last layer of `canvas` (the 1080 × 1920 reference canvas),
 // its bills flying to `moneyIcon` (the money counter's icon), and the coin pool in the world with
 // coins landing on `money`'s counter. `buttonFeel` is the buttons' press feel (none: no
-// animation). The evolution units and the boost are the "PlayerEvolutionUnit" and "MoneyBoost"
-// value assets.
+// animation); `popupClip` the money popup's fade (kPopupClipFile's). The evolution units and the boost are
+// the "PlayerEvolutionUnit" and "MoneyBoost" value assets.
 LevelEndPanel BuildLevelEndPanel(engine::Transform* canvas, engine::RectTransform* moneyIcon,
                                  std::shared_ptr<MoneyData> money,
-                                 std::shared_ptr<const ButtonAnimations> buttonFeel);
+                                 std::shared_ptr<const ButtonAnimations> buttonFeel,
+                                 std::shared_ptr<const engine::AnimationClip> popupClip);
 
 }  // namespace game

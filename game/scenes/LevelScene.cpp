@@ -367,7 +367,7 @@ std::shared_ptr<const engine::Prefab> BanknoteTemplate(std::shared_ptr<ObjectPoo
     });
 }
 
-void BuildPools() {
+void BuildPools(const LevelContent& content) {
     auto label = engine::Prefab::Make("StoneGainLabel", [](GameObject& root) {
         root.AddComponent<engine::CanvasGroup>();
         root.AddComponent<SimpleFeedback>();
@@ -384,7 +384,7 @@ void BuildPools() {
     auto* registry = GameObject::Create("PoolReference")->AddComponent<PoolReference>();
     registry->stoneGainFeedbackPool = stoneGain;
     registry->cashPool = cash;
-    PlayerMessage::BuildPool();
+    PlayerMessage::BuildPool(content.textFloatClip);
 }
 
 // Before the upgrade cards, which read the wallet at their creation.
@@ -498,7 +498,8 @@ void BuildInterface(const LevelContent& content, const LevelAssets& assets, Mine
     moneyLabel->iconRect = icon;
 
     BuildLevelEndPanel(canvas, icon, assets.money,
-                       ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kDefaultFeel));
+                       ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kDefaultFeel),
+                       content.moneyPopupClip);
 }
 }  // namespace
 
@@ -517,7 +518,7 @@ void LevelScene::Build(engine::Scene& /*scene*/, const LevelContent& content) {
     BuildCamera(s);
     BuildAvatar(s, assets);
     BuildWallet(s, assets);
-    BuildPools();
+    BuildPools(content);
     BuildUpgrades(content);
     BuildInterface(content, assets, *tracker);
     BuildInventory(assets);

@@ -9,7 +9,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "game/assets/AnimationClipReader.h"
 #include "game/feedback/PlayerTextFeedback.h"
 #include "game/feedback/TextFeedback.h"
 #include "game/feedback/TextFeedbackPool.h"
@@ -36,8 +35,7 @@ PlayerTextFeedback* PlayerMessage::Build(engine::Transform* avatar) {
     return feedback;
 }
 
-TextFeedbackPool* PlayerMessage::BuildPool(int poolSize) {
-    std::shared_ptr<const engine::AnimationClip> clip = AnimationClipReader::Load(kTextClipFile);
+TextFeedbackPool* PlayerMessage::BuildPool(std::shared_ptr<const engine::AnimationClip> clip, int poolSize) {
     // The clip animates the "Float" child, so the root stays where the pool placed it.
     auto text = engine::Prefab::Make("TextFeedback", [clip](GameObject& root) {
         auto* player = root.AddComponent<engine::ClipPlayer>();

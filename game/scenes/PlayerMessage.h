@@ -2,9 +2,12 @@
 // of small "+N" texts in the world. The level scene builds them and feeds them.
 #pragma once
 
+#include <memory>
+
 namespace engine {
+class AnimationClip;
 class Transform;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -21,9 +24,9 @@ class PlayerMessage {
     // The message under `avatar`, invisible until shown: a world-space panel turned to the
     // camera with big bold white text edged in dark.
     static PlayerTextFeedback* Build(engine::Transform* avatar);
-    // A root "TextFeedbackPool" of `poolSize` world-space "+N" texts playing kTextClipFile. A clip
-    // file that cannot be read is logged and the texts go back as soon as they are asked for.
-    static TextFeedbackPool* BuildPool(int poolSize = 50);
+    // A root "TextFeedbackPool" of `poolSize` world-space "+N" texts playing `clip` (the one of
+    // kTextClipFile); without a clip the texts go back as soon as they are asked for.
+    static TextFeedbackPool* BuildPool(std::shared_ptr<const engine::AnimationClip> clip, int poolSize = 50);
 };
 
 }  // namespace game

@@ -177,3 +177,20 @@ TEST(LevelContentFile, ABrokenLevelsFileIsRefusedNamingItsField) {
     ASSERT_NE(bank, nullptr);
     EXPECT_NE(bank->chapters[0]->subLevels[0]->levelPrefab, nullptr);
 }
+
+TEST(LevelContentFile, EachDataFileTheLevelNeedsIsCheckedBeforeTheStart) {
+    const fs::path shipped = game::AssetPaths::Root();
+    for (const char* file : {"levels.json", "upgrades.json", "ui/button_feels.json", "anim/text_float.json",
+                             "anim/money_popup.json"}) {
+        testing_support::TempFolder folder;
+        fs::copy(shipped, folder.path(), fs::copy_options::recursive);
+        std::ofstream(folder.path() / file) << "{ \"broken\": ";
+        game::AssetPaths::SetRoot(folder.path());
+        game::LevelContent content;
+        const auto error = game::LevelContent::Load(content);
+        game::AssetPaths::SetRoot(shipped);
+        ASSERT_TRUE(error.has_value()) << file;
+        EXPECT_NE(error->file.find(file), std::string::npos) << error->ToString();
+        EXPECT_EQ(content.levelsBank, nullptr) << "nothing half loaded";
+    }
+}

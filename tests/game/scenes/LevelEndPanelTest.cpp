@@ -1,3 +1,4 @@
+#include "game/assets/AnimationClipReader.h"
 #include "game/scenes/LevelEndPanel.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +82,8 @@ class LevelEndPanelTest : public testing_support::EngineTest {
         display->itemData = money;
         display->iconRect = engine::RectTransform::Require(*icon);
         display->valueText = label->AddComponent<engine::Text>();
-        panel =
-            BuildLevelEndPanel(canvas->transform(), engine::RectTransform::Require(*icon), money, nullptr);
+        panel = BuildLevelEndPanel(canvas->transform(), engine::RectTransform::Require(*icon), money, nullptr,
+                                   AnimationClipReader::Load(LevelEndPanel::kPopupClipFile));
     }
 
     // Presses and releases the mouse on the middle of `rect`.

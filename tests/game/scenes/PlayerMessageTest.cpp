@@ -1,5 +1,6 @@
 // The level's floating texts as the scene builds them: the message under the avatar and the pool
 // of "+N" texts playing the shipped clip.
+#include "game/assets/AnimationClipReader.h"
 #include "game/scenes/PlayerMessage.h"
 
 #include <gtest/gtest.h>
@@ -63,7 +64,8 @@ TEST_F(PlayerMessageTest, TheMessageWaitsInvisibleAboveTheAvatarAndShowsALevelUp
 }
 
 TEST_F(PlayerMessageTest, ThePoolHoldsIdleTextsThatPlayTheShippedClipAndComeBack) {
-    TextFeedbackPool* pool = PlayerMessage::BuildPool(50);
+    TextFeedbackPool* pool =
+        PlayerMessage::BuildPool(AnimationClipReader::Load(PlayerMessage::kTextClipFile), 50);
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->idleCount(), 50);
     EXPECT_EQ(TextFeedbackPool::Instance(), pool);
