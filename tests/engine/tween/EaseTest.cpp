@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <utility>
-#include <set>
 #include <vector>
 
 using engine::Ease;
