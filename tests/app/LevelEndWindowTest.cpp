@@ -39,6 +39,7 @@
 #include "game/progression/UpgradeData.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/UpgradeCards.h"
+#include "tests/app/LevelWindowSupport.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FrameColours.h"
 
@@ -48,11 +49,12 @@ using testing_support::Brightness;
 using testing_support::Chroma;
 using testing_support::Describe;
 
-namespace {
+using level_window::ContextCase;
+using level_window::kHeight;
+using level_window::kSettleFrames;
+using level_window::kWidth;
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-constexpr int kSettleFrames = 60;
+namespace {
 
 // A rectangle of the screen in pixels, from the bottom left.
 struct Box {
@@ -123,68 +125,19 @@ bool Orange(Color c) {
     return c.r > 0.8f && c.g > 0.5f && c.g < 0.85f && c.b < 0.35f;
 }
 
-struct ContextCase {
-    const char* name;
-    bool openGLES;
-    float slack;  // subtracted from every margin; the ES case is checked more loosely
-};
-
-void PrintTo(const ContextCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class LevelEndWindow : public testing_support::EngineTest, public ::testing::WithParamInterface<ContextCase> {
+class LevelEndWindow : public level_window::LevelWindowTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(engine::Window::HasDisplay())
-            << "the window tests need a display; scripts/test runs them under Xvfb";
-        engine::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.resizable = false;
-        options.vsync = false;
-        options.openGLES = GetParam().openGLES;
-        if (!window_.Open(options)) {
-            if (options.openGLES) GTEST_SKIP() << "this display offers no OpenGL ES 3.0 context";
-            FAIL() << "no OpenGL 3.3 core context";
-        }
-        engine::RenderSettings::Reset();
-        auto& render = engine_.GetSystem<engine::RenderSystem>();
-        ASSERT_TRUE(window_.AttachRenderer(render));
-        auto* gl = dynamic_cast<engine::GLRenderBackend*>(&render.backend());
-        ASSERT_NE(gl, nullptr);
-        ASSERT_EQ(gl->openGLES(), options.openGLES) << gl->versionString();
-
-        game::ResetDataTablesForTests();
-        auto content = std::make_shared<game::LevelContent>();
-        const auto error = game::LevelContent::Load(*content);
-        ASSERT_FALSE(error.has_value()) << error->ToString();
-        content_ = content;
-        game::LevelScene::Register(engine_.scenes(), content);
-        engine_.scenes().LoadScene(game::LevelScene::kSceneName);
-
+        LevelWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         frames_ = std::filesystem::temp_directory_path() / "quarry-swarm-level-end-window";
         std::filesystem::create_directories(frames_);
-    }
-
-    void TearDown() override {
-        window_.Close();
-        game::ResetDataTablesForTests();
     }
 
     // Plays `frames` frames of fixed time, reads the last one back before it is shown and keeps
     // it as `<context>-<name>.png`.
     Texture2D PlayAndCapture(int frames, const std::string& name) {
-        for (int i = 1; i < frames; ++i) {
-            window_.PumpEvents();
-            Step();
-            window_.SwapBuffers();
-        }
-        window_.PumpEvents();
-        Step();
-        Texture2D image(1, 1);
-        EXPECT_TRUE(engine::Screenshot::Capture(engine_.GetSystem<engine::RenderSystem>().backend(), image));
-        window_.SwapBuffers();
+        Texture2D image = LevelWindowTest::PlayAndCapture(frames);
         const auto file = frames_ / (std::string(GetParam().name) + "-" + name + ".png");
         EXPECT_TRUE(engine::Screenshot::WritePNG(file, image)) << file;
         saved_.push_back(file.string());
@@ -207,8 +160,6 @@ class LevelEndWindow : public testing_support::EngineTest, public ::testing::Wit
         return cards;
     }
 
-    engine::Window window_;
-    std::shared_ptr<const game::LevelContent> content_;
     std::filesystem::path frames_;
     std::vector<std::string> saved_;
 };

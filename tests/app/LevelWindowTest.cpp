@@ -33,6 +33,7 @@
 #include "game/mine/StoneMineManager.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/LevelSettings.h"
+#include "tests/app/LevelWindowSupport.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FrameColours.h"
 
@@ -45,11 +46,12 @@ using testing_support::Chroma;
 using testing_support::Describe;
 using testing_support::MeanAround;
 
-namespace {
+using level_window::ContextCase;
+using level_window::kHeight;
+using level_window::kSettleFrames;
+using level_window::kWidth;
 
-constexpr int kWidth = 540;
-constexpr int kHeight = 960;
-constexpr int kSettleFrames = 60;
+namespace {
 
 bool OnScreen(Vector2 p) {
     return p.x >= 0 && p.y >= 0 && p.x < kWidth && p.y < kHeight;
@@ -81,64 +83,8 @@ PanelPixels CountPanelPixels(const Texture2D& image, const std::array<Vector3, 4
     return counts;
 }
 
-// How strict the colour checks are on one kind of context.
-struct ContextCase {
-    const char* name;
-    bool openGLES;
-    float slack;  // subtracted from every margin; the ES case is checked more loosely
-};
-
-void PrintTo(const ContextCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class LevelWindow : public testing_support::EngineTest, public ::testing::WithParamInterface<ContextCase> {
+class LevelWindow : public level_window::LevelWindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(engine::Window::HasDisplay())
-            << "the window tests need a display; scripts/test runs them under Xvfb";
-        engine::WindowOptions options;
-        options.width = kWidth;
-        options.height = kHeight;
-        options.resizable = false;
-        options.vsync = false;
-        options.openGLES = GetParam().openGLES;
-        if (!window_.Open(options)) {
-            if (options.openGLES) GTEST_SKIP() << "this display offers no OpenGL ES 3.0 context";
-            FAIL() << "no OpenGL 3.3 core context";
-        }
-        engine::RenderSettings::Reset();
-        auto& render = engine_.GetSystem<engine::RenderSystem>();
-        ASSERT_TRUE(window_.AttachRenderer(render));
-        auto* gl = dynamic_cast<engine::GLRenderBackend*>(&render.backend());
-        ASSERT_NE(gl, nullptr);
-        ASSERT_EQ(gl->openGLES(), options.openGLES) << gl->versionString();
-
-        auto content = std::make_shared<game::LevelContent>();
-        const auto error = game::LevelContent::Load(*content);
-        ASSERT_FALSE(error.has_value()) << error->ToString();
-        settings_ = std::make_shared<game::LevelSettings>(content->settings);
-        game::LevelScene::Register(engine_.scenes(), content);
-        engine_.scenes().LoadScene(game::LevelScene::kSceneName);
-    }
-
-    void TearDown() override { window_.Close(); }
-
-    // Plays `frames` frames of fixed time and reads the last one back before it is shown.
-    Texture2D PlayAndCapture(int frames) {
-        for (int i = 1; i < frames; ++i) {
-            window_.PumpEvents();
-            Step();
-            window_.SwapBuffers();
-        }
-        window_.PumpEvents();
-        Step();
-        Texture2D image(1, 1);
-        EXPECT_TRUE(engine::Screenshot::Capture(engine_.GetSystem<engine::RenderSystem>().backend(), image));
-        window_.SwapBuffers();
-        return image;
-    }
-
     static Vector2 ScreenOf(Vector3 world) {
         const Vector3 s = engine::Camera::main()->WorldToScreenPoint(world);
         return {s.x, s.y};
@@ -153,7 +99,8 @@ class LevelWindow : public testing_support::EngineTest, public ::testing::WithPa
         for (const auto& ref : game::StoneMineManager::Instance()->stoneBlocks()) {
             const game::StoneBlock* block = ref.get();
             if (block == nullptr || block->IsDestroyed()) continue;
-            const Vector3 top = block->transform()->position() + Vector3(0, settings_->mine.stoneSize, 0);
+            const Vector3 top =
+                block->transform()->position() + Vector3(0, content_->settings.mine.stoneSize, 0);
             const Vector2 p = ScreenOf(top);
             const float d = engine::math::Distance(Vector3(p.x, p.y, 0), Vector3(middle.x, middle.y, 0));
             if (best.x < 0 || d < bestDistance) {
@@ -170,9 +117,6 @@ class LevelWindow : public testing_support::EngineTest, public ::testing::WithPa
         if (rect == nullptr) return {};
         return rect->GetWorldCorners();
     }
-
-    engine::Window window_;
-    std::shared_ptr<const game::LevelSettings> settings_;
 };
 
 }  // namespace
