@@ -6,9 +6,11 @@
 #include "engine/core/Delegate.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/ui/CanvasGroup.h"
@@ -77,9 +79,28 @@ RectTransform* ButtonFace(const char* name, engine::Transform* parent, Vector2 p
     return rect;
 }
 
-// Collect: the popup of the gain (once per level end, as Pay pays), the payment, the reload.
+// Coins tumbling onto the ground in the view's lower part, between the panel and the cards, as the
+// gain is paid, then flying into the counter. The payment itself reaches the counter at once, so
+// they carry nothing: they only show the money coming in.
+constexpr int kCollectCoins = 12;
+constexpr float kCoinsScreenHeight = 0.2f;  // of the screen's height, from its bottom edge
+constexpr float kCoinsAboveGround = 1.5f;
+
+void ThrowCoins(CoinsPool& pool) {
+    const engine::Camera* camera = engine::Camera::main();
+    if (camera == nullptr) return;
+    const engine::Ray ray = camera->ScreenPointToRay(
+        {engine::Screen::width() / 2.0f, engine::Screen::height() * kCoinsScreenHeight, 0});
+    if (ray.direction.y >= 0) return;
+    const engine::Vector3 ground = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+    pool.SpawnCoinsAt(ground + engine::Vector3(0, kCoinsAboveGround, 0), 0, kCollectCoins, {}, nullptr, 1.5f,
+                      3);
+}
+
+// Collect: the popup of the gain and the coins (once per level end, as Pay pays), the payment,
+// the reload.
 ButtonHolding* CollectButton(RectTransform* face, EndingGainManager* gain, MoneyParticleManager* popup,
-                             std::shared_ptr<const ButtonAnimations> feel) {
+                             CoinsPool* coins, std::shared_ptr<const ButtonAnimations> feel) {
     auto* button = face->gameObject()->AddComponent<ButtonHolding>();
     button->data = std::move(feel);
     // Presses stay blocked until the reload takes the panel away.
@@ -87,10 +108,12 @@ ButtonHolding* CollectButton(RectTransform* face, EndingGainManager* gain, Money
     button->blockingDelay = EndingGainManager::kReloadDelaySeconds + 1;
     engine::WeakRef<EndingGainManager> gainRef(gain);
     engine::WeakRef<MoneyParticleManager> popupRef(popup);
-    button->onClickEvent.AddListener(engine::Delegate<void()>(button, [gainRef, popupRef] {
+    engine::WeakRef<CoinsPool> coinsRef(coins);
+    button->onClickEvent.AddListener(engine::Delegate<void()>(button, [gainRef, popupRef, coinsRef] {
         EndingGainManager* g = gainRef.get();
-        MoneyParticleManager* p = popupRef.get();
-        if (g != nullptr && p != nullptr && g->levelEndOpen()) p->Popup(g->gainAmount);
+        if (g == nullptr || !g->levelEndOpen()) return;
+        if (MoneyParticleManager* p = popupRef.get()) p->Popup(g->gainAmount);
+        if (CoinsPool* pool = coinsRef.get()) ThrowCoins(*pool);
     }));
     button->onClickEvent.AddListener(engine::Delegate<void()>(gain, &EndingGainManager::Pay));
     button->onClickEvent.AddListener(engine::Delegate<void()>(gain, &EndingGainManager::Keep));
@@ -172,8 +195,12 @@ LevelEndPanel BuildLevelEndPanel(engine::Transform* canvas, RectTransform* money
     out.gain->replaceButton = out.replaceButton;
 
     out.popup = BuildPopup(layer->transform(), std::move(popupClip));
-    out.collectButton = CollectButton(collect, out.gain, out.popup, buttonFeel);
-    CollectButton(replace, out.gain, out.popup, buttonFeel);
+    GameObject* coins = GameObject::Create("CoinsPool");
+    out.coins = coins->AddComponent<CoinsPool>();
+    out.coins->coinsHolder = coins->transform();
+    out.coins->coinTemplate = CoinTemplate(std::move(money));
+    out.collectButton = CollectButton(collect, out.gain, out.popup, out.coins, buttonFeel);
+    CollectButton(replace, out.gain, out.popup, out.coins, buttonFeel);
     out.window->SetActive(false);
 
     out.bills = layer->gameObject()->AddComponent<Bills>();
@@ -181,11 +208,6 @@ LevelEndPanel BuildLevelEndPanel(engine::Transform* canvas, RectTransform* money
     if (moneyIcon != nullptr) out.bills->targetPosition = moneyIcon->transform();
     out.bills->randomRadius = 140;
     out.bills->billTemplate = BillTemplate();
-
-    GameObject* coins = GameObject::Create("CoinsPool");
-    out.coins = coins->AddComponent<CoinsPool>();
-    out.coins->coinsHolder = coins->transform();
-    out.coins->coinTemplate = CoinTemplate(std::move(money));
 
     out.ending = EndingManager::Instance();
     if (out.ending != nullptr) {

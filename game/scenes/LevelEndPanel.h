@@ -48,8 +48,9 @@ struct LevelEndPanel {
 // Builds the level-end panel as the last layer of `canvas` (the 1080 × 1920 reference canvas),
 // its bills flying to `moneyIcon` (the money counter's icon), and the coin pool in the world with
 // coins landing on `money`'s counter. `buttonFeel` is the buttons' press feel (none: no
-// animation); `popupClip` the money popup's fade (kPopupClipFile's). The evolution units and the boost are
-// the "PlayerEvolutionUnit" and "MoneyBoost" value assets.
+// animation); `popupClip` the money popup's fade (kPopupClipFile's). Collecting also throws coins
+// onto the ground in the view's lower part that fly into the counter. The evolution units and the
+// boost are the "PlayerEvolutionUnit" and "MoneyBoost" value assets.
 LevelEndPanel BuildLevelEndPanel(engine::Transform* canvas, engine::RectTransform* moneyIcon,
                                  std::shared_ptr<MoneyData> money,
                                  std::shared_ptr<const ButtonAnimations> buttonFeel,

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/SceneManager.h"
@@ -28,6 +29,7 @@
 #include "game/economy/MoneyManager.h"
 #include "game/input/ButtonHolding.h"
 #include "game/progression/Bills.h"
+#include "game/progression/Coin3D.h"
 #include "game/progression/CoinsPool.h"
 #include "game/progression/EndingGainManager.h"
 #include "game/progression/EndingManager.h"
@@ -58,6 +60,9 @@ class LevelEndPanelTest : public testing_support::EngineTest {
         GameObject* cameraObject = GameObject::Create("Main Camera");
         cameraObject->setTag("MainCamera");
         cameraObject->AddComponent<engine::Camera>();
+        // Looking down onto the ground as the level's camera does.
+        cameraObject->transform()->setPosition({0, 18, -12.6f});
+        cameraObject->transform()->setRotation(engine::math::Euler(55, 0, 0));
         GameObject::Create("Wallet")->AddComponent<MoneyManager>()->moneyData = money;
         auto* loader = GameObject::Create("LevelLoader")->AddComponent<LevelLoader>();
         loader->levelsBank = progression_test::MakeExampleBank();
@@ -156,6 +161,29 @@ TEST_F(LevelEndPanelTest, ADoubleTapOnCollectPaysOnceMovesOneLevelAndReloadsOnce
     Step(5 * 60);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(money->Value(), 30);
+}
+
+TEST_F(LevelEndPanelTest, CollectingThrowsCoinsIntoTheViewThatShowTheMoneyWithoutPayingItAgain) {
+    EndTheLevel(20, 1.5f);
+    Tap(Collect());
+    const int flying = panel.coins->poolCount - panel.coins->idleCount();
+    EXPECT_GT(flying, 0) << "coins tumble out";
+    for (Coin3D* coin : engine::FindObjectsOfType<Coin3D>()) {
+        const engine::Vector3 at = engine::Camera::main()->WorldToScreenPoint(coin->transform()->position());
+        EXPECT_GT(at.z, 0) << "in front of the camera";
+        EXPECT_TRUE(at.x > 0 && at.x < engine::Screen::width() && at.y > 0 &&
+                    at.y < engine::Screen::height() / 2.0f)
+            << "in the lower half of the view: " << at.x << ", " << at.y;
+    }
+    Tap(Collect());
+    EXPECT_EQ(panel.coins->poolCount - panel.coins->idleCount(), flying) << "once per level end";
+    // They land within about two and a half seconds; the reload takes the scene after two, so
+    // watch the money until then: the payment reached the counter at once and stays as it was.
+    for (int frame = 0; frame < 110; ++frame) {
+        Step();
+        ASSERT_EQ(money->Value(), 30);
+        ASSERT_EQ(money->VisualValue(), 30.0f);
+    }
 }
 
 TEST_F(LevelEndPanelTest, ThePopupFadesInAndOutOnCollect) {
