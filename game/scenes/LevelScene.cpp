@@ -164,7 +164,7 @@ void BuildCamera(const LevelSettings& s) {
     controller->squareLimit = s.panSquareLimit;
 }
 
-GameObject* BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
+void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     GameObject* avatar = GameObject::Create("Player");
     avatar->transform()->setPosition(s.avatarPosition);
     avatar->AddComponent<Player>()->moneyData = assets.money;
@@ -194,7 +194,6 @@ GameObject* BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     controller->fieldMin = {-s.FieldHalfExtent(), -s.FieldHalfExtent()};
     controller->fieldMax = {s.FieldHalfExtent(), s.FieldHalfExtent()};
     PlayerMessage::Build(avatar->transform());
-    return avatar;
 }
 
 // World units per unit of the drill head's push.
