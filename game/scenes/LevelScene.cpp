@@ -28,7 +28,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -412,13 +411,7 @@ void BuildInventory(const LevelAssets& assets) {
 
 void BuildInterface(const LevelContent& content, const LevelAssets& assets, MineProgressTracker& tracker) {
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-    GameObject* canvasObject = GameObject::Create("Canvas");
-    engine::RectTransform::Require(*canvasObject);
-    canvasObject->AddComponent<engine::Canvas>();
-    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
-    scaler->setReferenceResolution({1080, 1920});
-    scaler->setMatchWidthOrHeight(0.5f);
-    engine::Transform* canvas = canvasObject->transform();
+    engine::Transform* canvas = ReferenceCanvas("Canvas")->transform();
 
     engine::RectTransform* gameplay = Stretch("GameplayLayer", canvas);
     BuildUpgradeCards(gameplay->transform(), content.upgrades, assets.money,

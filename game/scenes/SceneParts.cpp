@@ -4,6 +4,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
@@ -25,6 +26,16 @@ engine::MeshRenderer* AddRenderer(GameObject& object, std::shared_ptr<engine::Me
     renderer->setMesh(std::move(mesh));
     renderer->setSharedMaterial(FlatMaterial(color));
     return renderer;
+}
+
+engine::RectTransform* ReferenceCanvas(const char* name) {
+    GameObject* object = GameObject::Create(name);
+    auto* rect = engine::RectTransform::Require(*object);
+    object->AddComponent<engine::Canvas>();
+    auto* scaler = object->AddComponent<engine::CanvasScaler>();
+    scaler->setReferenceResolution({1080, 1920});
+    scaler->setMatchWidthOrHeight(0.5f);
+    return rect;
 }
 
 engine::RectTransform* UiRect(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,

@@ -25,6 +25,9 @@ std::shared_ptr<engine::Material> FlatMaterial(engine::Color color);
 engine::MeshRenderer* AddRenderer(engine::GameObject& object, std::shared_ptr<engine::Mesh> mesh,
                                   engine::Color color);
 
+// The interface's root: a screen canvas named `name` laid out on the 1080 x 1920 portrait
+// reference, scaled halfway between matching the screen's width and its height.
+engine::RectTransform* ReferenceCanvas(const char* name);
 // A rectangle under `parent` anchored at `anchor`, its pivot there too.
 engine::RectTransform* UiRect(const char* name, engine::Transform* parent, engine::Vector2 anchor,
                               engine::Vector2 position, engine::Vector2 size);

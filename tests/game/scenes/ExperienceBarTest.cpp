@@ -7,7 +7,6 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -39,12 +38,7 @@ class ExperienceBarPartsTest : public testing_support::EngineTest {
   protected:
     ExperienceBarPartsTest() {
         engine::Engine::BuildScope scene;
-        engine::GameObject* canvasObject = engine::GameObject::Create("Canvas");
-        canvas = RectTransform::Require(*canvasObject);
-        canvasObject->AddComponent<engine::Canvas>();
-        auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
-        scaler->setReferenceResolution({1080, 1920});
-        scaler->setMatchWidthOrHeight(0.5f);
+        canvas = parts::ReferenceCanvas("Canvas");
         RectTransform* gameplay = parts::Stretch("GameplayLayer", canvas->transform());
         inventory = parts::UiRect("InventoryPanel", gameplay->transform(), {0, 1}, {36, -60}, {300, 110});
         RectTransform* wallet = parts::Stretch("WalletLayer", canvas->transform());

@@ -1,5 +1,6 @@
 #include "game/assets/AnimationClipReader.h"
 #include "game/scenes/LevelEndPanel.h"
+#include "game/scenes/SceneParts.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -69,12 +69,7 @@ class LevelEndPanelTest : public testing_support::EngineTest {
         loader->levelID = levelID;
 
         GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-        GameObject* canvas = GameObject::Create("Canvas");
-        engine::RectTransform::Require(*canvas);
-        canvas->AddComponent<engine::Canvas>();
-        auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
-        scaler->setReferenceResolution({1080, 1920});
-        scaler->setMatchWidthOrHeight(0.5f);
+        GameObject* canvas = parts::ReferenceCanvas("Canvas")->gameObject();
         GameObject* counter = GameObject::Create("MoneyCounter", canvas->transform());
         engine::RectTransform* counterRect = engine::RectTransform::Require(*counter);
         counterRect->setAnchorMin({0.5f, 1});

@@ -1,3 +1,4 @@
+#include "game/scenes/SceneParts.h"
 #include "game/scenes/UpgradeCards.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -71,17 +71,8 @@ class UpgradeCardsTest : public testing_support::EngineTest {
             wallet->hasInitialMoney = true;
             wallet->initialMoney = balance;
             GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-            GameObject* canvas = GameObject::Create("Canvas");
-            engine::RectTransform::Require(*canvas);
-            canvas->AddComponent<engine::Canvas>();
-            auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
-            scaler->setReferenceResolution({1080, 1920});
-            scaler->setMatchWidthOrHeight(0.5f);
-            GameObject* layer = GameObject::Create("GameplayLayer", canvas->transform());
-            auto* rect = engine::RectTransform::Require(*layer);
-            rect->setAnchorMin({0, 0});
-            rect->setAnchorMax({1, 1});
-            rect->setSizeDelta({0, 0});
+            engine::RectTransform* canvas = parts::ReferenceCanvas("Canvas");
+            engine::RectTransform* layer = parts::Stretch("GameplayLayer", canvas->transform());
             cards = BuildUpgradeCards(layer->transform(), upgrades, money,
                                       ButtonAnimations::Find(feels, ButtonAnimations::kCardFeel));
         }

@@ -19,7 +19,6 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/DataTables.h"
@@ -31,6 +30,7 @@
 #include "game/progression/UpgradeButton.h"
 #include "game/progression/UpgradeData.h"
 #include "game/progression/UpgradesReader.h"
+#include "game/scenes/SceneParts.h"
 #include "game/scenes/UpgradeCards.h"
 #include "tests/game/progression/ProgressionTestSupport.h"
 #include "tests/support/EngineTest.h"
@@ -83,17 +83,8 @@ class UpgradeCardsWindow : public testing_support::EngineTest {
         wallet->moneyData = money;
         wallet->hasInitialMoney = true;
         wallet->initialMoney = balance;
-        GameObject* canvas = GameObject::Create("Canvas");
-        engine::RectTransform::Require(*canvas);
-        canvas->AddComponent<engine::Canvas>();
-        auto* scaler = canvas->AddComponent<engine::CanvasScaler>();
-        scaler->setReferenceResolution({1080, 1920});
-        scaler->setMatchWidthOrHeight(0.5f);
-        GameObject* layer = GameObject::Create("GameplayLayer", canvas->transform());
-        auto* rect = engine::RectTransform::Require(*layer);
-        rect->setAnchorMin({0, 0});
-        rect->setAnchorMax({1, 1});
-        rect->setSizeDelta({0, 0});
+        engine::RectTransform* canvas = parts::ReferenceCanvas("Canvas");
+        engine::RectTransform* layer = parts::Stretch("GameplayLayer", canvas->transform());
         cards = BuildUpgradeCards(layer->transform(), upgrades, money, nullptr);
     }
 
