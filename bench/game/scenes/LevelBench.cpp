@@ -1,6 +1,8 @@
 // Frames of the whole mining level while the crowd digs: the default level (10 machines, the
-// components' default mine of about 700 blocks) and a stress level (200 machines on a 20,000-block
-// mine). The crowd is sent again to the nearest blocks it can dig whenever it runs out of work.
+// components' default mine of about 700 blocks) and crowds of 50 to 500 machines on a
+// 20,000-block mine (200 is the stress level). The crowd is sent again to the nearest blocks it
+// can dig whenever it runs out of work. `per_machine` is the frame's time divided by the crowd:
+// flat across the crowds when the frame grows no faster than the crowd.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -56,6 +58,9 @@ void RunLevel(benchmark::State& state, int machines, float radius, int layers) {
     state.counters["machines"] = machines;
     state.counters["blocks"] = static_cast<double>(game::StoneMineManager::Instance()->stoneBlocks().size());
     state.counters["working"] = MachinesAtWork();
+    state.counters["per_machine"] =
+        benchmark::Counter(static_cast<double>(machines) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_LevelFrameDefault(benchmark::State& state) {
@@ -67,4 +72,20 @@ void BM_LevelFrameStress(benchmark::State& state) {
     RunLevel(state, 200, 10, 71);
 }
 BENCHMARK(BM_LevelFrameStress)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_LevelFrame500(benchmark::State& state) {
+    RunLevel(state, 500, 10, 71);
+}
+BENCHMARK(BM_LevelFrame500)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+// The lower points of the curve per machine.
+void BM_LevelFrameCrowd(benchmark::State& state) {
+    RunLevel(state, static_cast<int>(state.range(0)), 10, 71);
+}
+BENCHMARK(BM_LevelFrameCrowd)
+    ->ArgName("machines")
+    ->Arg(50)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(300);
 }  // namespace
