@@ -180,6 +180,23 @@ bool NextWorkPoint(const Level& level, Vector3& point) {
     return true;
 }
 
+// What the machines' rules leave to dig: standing blocks whose front is open, within a machine's
+// search radius of the crowd's working centre. No more machines than these can drill at once.
+int OpenBlocksNearCentre(const Level& level) {
+    const Vector3 centre = level.crowd->GetWorkingCenterPosition();
+    const auto& units = level.crowd->minionUnits();
+    if (units.empty() || !units.front()) return 0;
+    const float radius = units.front()->blockStoneDetectionRadius;
+    int open = 0;
+    for (const auto& ref : level.mine->stoneBlocks()) {
+        const game::StoneBlock* block = ref.get();
+        if (block != nullptr && !block->IsDestroyed() &&
+            glm::distance(block->transform()->position(), centre) <= radius && block->IsReachable())
+            ++open;
+    }
+    return open;
+}
+
 void BM_MachinesDigging(benchmark::State& state) {
     const int machines = static_cast<int>(state.range(0));
     const int rings = static_cast<int>(state.range(1));
@@ -187,7 +204,7 @@ void BM_MachinesDigging(benchmark::State& state) {
     std::unique_ptr<Level> level = BuildLevel(machines, radius, rings);
     const int stoneBefore = level->inventory->stoneCount();
     int frames = 0;
-    double working = 0;
+    double working = 0, open = 0;
     for (auto _ : state) {
         level->engine->Step(kFrame);
         ++frames;
@@ -200,6 +217,7 @@ void BM_MachinesDigging(benchmark::State& state) {
             if (unit && unit->_minionState == game::MinionUnit::MinionStateEnumeration::MINING) ++digging;
         }
         working += digging;
+        open += OpenBlocksNearCentre(*level);
         Vector3 next;
         if (digging == 0 && NextWorkPoint(*level, next)) {
             level->crowd->SetWorkingCenterPosition(next);
@@ -210,6 +228,8 @@ void BM_MachinesDigging(benchmark::State& state) {
     const int seconds = frames / 60;
     state.counters["blocks"] = static_cast<double>(level->mine->stoneBlocks().size());
     state.counters["machines_drilling"] = seconds > 0 ? working / seconds : 0;
+    state.counters["drilling_share"] = seconds > 0 ? working / seconds / machines : 0;
+    state.counters["open_blocks"] = seconds > 0 ? open / seconds : 0;
     state.counters["stone_per_game_second"] =
         frames > 0 ? (level->inventory->stoneCount() - stoneBefore) / (frames * kFrame) : 0;
     level.reset();
