@@ -20,6 +20,7 @@
 #include "engine/platform/Screenshot.h"
 #include "engine/platform/SdlHaptics.h"
 #include "engine/platform/Window.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "game/assets/AssetReader.h"
@@ -57,6 +58,16 @@ bool QuitAsked() {
     return engine::Application::quitRequested();
 }
 
+// The end of a run that reached its quit: the engine has sent the quit (the store's final commit),
+// the store folds its log into the file and closes, and the process leaves without taking the
+// scene apart object by object (a big mine's hundred thousand objects took 130-190 ms), as the
+// system frees its memory, files, window and sound device at once.
+[[noreturn]] void LeaveAfterFinalCommit(int status) {
+    engine::PlayerPrefs::Close();
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 // Frames of a headless run when none are asked for: ten seconds of game time.
 constexpr int64_t kDefaultHeadlessFrames = 600;
 constexpr float kFrameSeconds = 1.0f / 60.0f;
@@ -85,7 +96,7 @@ int RunHeadless(const Options& options, std::shared_ptr<const game::LevelContent
         engine.Step(kFrameSeconds);
     engine.SendApplicationQuit();
     std::printf("ran %lld frames headless\n", static_cast<long long>(engine::Time::frameCount()));
-    return 0;
+    LeaveAfterFinalCommit(0);
 }
 
 int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelContent> content) {
@@ -113,11 +124,8 @@ int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelContent
     // Written also when a check broke: the run's course is what shows where it went wrong.
     const std::string unwritten = options.reportDir.empty() ? "" : report.Write(options.reportDir);
     if (!unwritten.empty()) engine::Log::Error("[ERROR] Autoplay: the report was not written: " + unwritten);
-    if (!broken.empty()) {
-        engine::Log::Error("[ERROR] Autoplay: " + broken);
-        return 1;
-    }
-    return unwritten.empty() ? 0 : 1;
+    if (!broken.empty()) engine::Log::Error("[ERROR] Autoplay: " + broken);
+    LeaveAfterFinalCommit(broken.empty() && unwritten.empty() ? 0 : 1);
 }
 
 int RunWindowed(const Options& options, std::shared_ptr<const game::LevelContent> content) {
@@ -154,8 +162,7 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelContent
         loop.EndFrame();
     }
     engine.SendApplicationQuit();
-    engine::Haptics::SetBackend(nullptr);
-    return 0;
+    LeaveAfterFinalCommit(0);
 }
 }  // namespace
 

@@ -22,8 +22,10 @@
 
 #include "engine/prefs/DataFolderLock.h"
 #include "engine/prefs/PrefsStore.h"
+#include "game/assets/AssetReader.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/MoneyKeys.h"
+#include "game/mine/StoneMineGenerator.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -305,4 +307,52 @@ TEST(DataFolder, AReadOnlyFolderShowsTheSavedProgressWithOneError) {
     EXPECT_EQ(errors, 1u) << said;
     EXPECT_NE(said.find("will not be saved"), std::string::npos) << said;
     EXPECT_EQ(ReadFile(data / "prefs.sqlite3"), storeBefore);
+}
+
+// A run that quits leaves the process without taking its scene apart: on a mine of some 20,000
+// blocks, each of which stores its life at the first start, every one of those values is in the
+// store and its log is folded in.
+TEST(QuitSignals, AQuitOnABigMineLeavesEveryValueCommitted) {
+    TempFolder folder;
+    const auto assets = folder.path() / "assets";
+    std::filesystem::copy(game::AssetPaths::BuildTree(), assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "level.json") << R"({
+  "mine": { "initialRadiusDistance": 10, "generatedLayerCount": 71, "stoneSize": 1, "rowSpacing": 0,
+            "blockLifeStrength": 5, "variants": [ { "name": "StoneBlock_A", "color": "#8C7B6B" } ] },
+  "ground": { "size": 220 },
+  "avatar": { "position": [4, 0, -94.5] },
+  "crowd": { "spawn": [0, 0, -88] },
+  "sellingArea": { "position": [0, 0, -97], "size": 6 }
+})";
+    std::ofstream(assets / "levels.json") << R"({
+  "playerPrefIDKey": "CurrentLevelID",
+  "levelTemplates": [ { "name": "Big", "mine": { "initialRadiusDistance": 10, "generatedLayerCount": 71 } } ],
+  "chapters": [ { "name": "Big", "subLevels": [ { "name": "Big_1", "isLooped": true, "levelTemplate": "Big" } ] } ]
+})";
+    const auto data = folder.path() / "data";
+    Game game({"--headless", "--frames", "3", "--assets", assets.string(), "--data-dir", data.string()},
+              folder.path());
+    ASSERT_EQ(game.Wait(), 0) << game.err();
+    EXPECT_NE(game.out().find("ran 3 frames headless"), std::string::npos) << game.out();
+    const auto wal = data / "prefs.sqlite3-wal";
+    EXPECT_TRUE(!std::filesystem::exists(wal) || std::filesystem::file_size(wal) == 0)
+        << "the log is folded into the store";
+
+    const long long blocks = game::StoneMineGenerator::CountBlocks(10, 71, 1, 0);
+    ASSERT_GT(blocks, 20000);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* query = nullptr;
+    ASSERT_EQ(
+        sqlite3_prepare_v2(
+            db, "SELECT count(*), min(value), max(value) FROM prefs WHERE key LIKE 'STONEBK!_%' ESCAPE '!'",
+            -1, &query, nullptr),
+        SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(query), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(query, 0), blocks);
+    EXPECT_EQ(sqlite3_column_double(query, 1), 5.0) << "every block whole";
+    EXPECT_EQ(sqlite3_column_double(query, 2), 5.0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
 }
