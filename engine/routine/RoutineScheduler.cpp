@@ -18,6 +18,7 @@ RoutineHandle RoutineScheduler::Start(const void* owner, Routine routine) {
     state->owner = owner;
     state->handle.promise().state = state.get();
     routines_.push_back(state);
+    ++liveByOwner_[owner];
     RoutineHandle handle{state};
     Resume(*state);
     return handle;
@@ -35,14 +36,21 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAll(const void* owner) {
-    // Stopping a routine runs its locals' destructors, which may start or stop others: work on a copy.
-    const auto snapshot = routines_;
-    for (const auto& state : snapshot) {
-        if (state->owner == owner && !state->done) Stop(RoutineHandle{state});
+    const auto live = liveByOwner_.find(owner);
+    if (live == liveByOwner_.end()) return;
+    // Stopping a routine runs its locals' destructors, which may start or stop others: work on a
+    // copy of the owner's own routines.
+    std::vector<std::shared_ptr<RoutineState>> owned;
+    owned.reserve(static_cast<size_t>(live->second));
+    for (const auto& state : routines_) {
+        if (state->owner == owner && !state->done) owned.push_back(state);
     }
+    for (const auto& state : owned)
+        Stop(RoutineHandle{state});
 }
 
 void RoutineScheduler::StopEverything() {
+    if (liveByOwner_.empty()) return;
     const auto snapshot = routines_;
     for (const auto& state : snapshot) {
         if (!state->done) Stop(RoutineHandle{state});
@@ -60,6 +68,11 @@ void RoutineScheduler::Resume(RoutineState& state) {
 }
 
 void RoutineScheduler::Finish(RoutineState& state) {
+    if (!state.done) {
+        state.done = true;
+        const auto live = liveByOwner_.find(state.owner);
+        if (live != liveByOwner_.end() && --live->second == 0) liveByOwner_.erase(live);
+    }
     if (state.handle) {
         // Clear first: the frame's destructors may look the routine up.
         auto handle = std::exchange(state.handle, {});

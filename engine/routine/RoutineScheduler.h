@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -61,6 +62,9 @@ class RoutineScheduler {
     void ResumeReady(RoutineWait pass);
 
     std::vector<std::shared_ptr<RoutineState>> routines_;
+    // Routines not yet done, by owner: tearing a scene down asks every component for its
+    // routines, and almost none has any, so StopAll answers those without walking the list.
+    std::unordered_map<const void*, int> liveByOwner_;
     uint64_t fixedSteps_ = 0;
     int passDepth_ = 0;
 };

@@ -223,3 +223,40 @@ TEST_F(Routines, CustomWaitObjects) {
     Step(1);
     EXPECT_TRUE(done);
 }
+
+TEST_F(Routines, StoppingOneOwnersRoutinesLeavesOthersAndThoseStartedMeanwhile) {
+    Host* other = GameObject::Create("other")->AddComponent<Host>();
+    int a1 = 0, a2 = 0, b = 0, late = 0;
+    // Ending the first routine starts one for the other host, as a routine's locals may.
+    struct StartOnEnd {
+        Host* target;
+        int* frames;
+        ~StartOnEnd() { target->StartCoroutine(CountFrames(*frames)); }
+    };
+    host->StartCoroutine([](Host* target, int& frames, int& late) -> Routine {
+        StartOnEnd guard{target, &late};
+        for (;;) {
+            co_await NextFrame{};
+            ++frames;
+        }
+    }(other, a1, late));
+    host->StartCoroutine(CountFrames(a2));
+    other->StartCoroutine(CountFrames(b));
+    Step(1);
+    host->StopAllCoroutines();
+    Step(2);
+    EXPECT_EQ(a1, 1);
+    EXPECT_EQ(a2, 1);
+    EXPECT_EQ(b, 3);
+    EXPECT_EQ(late, 2) << "a routine started while another owner's stop ran keeps running";
+    EXPECT_EQ(engine_.routines().runningCount(), 2u);
+
+    // An owner whose routines were all stopped runs new ones as before.
+    host->StartCoroutine(CountFrames(a2));
+    Step(1);
+    EXPECT_EQ(a2, 2);
+    Destroy(other->gameObject());
+    Step(1);
+    EXPECT_EQ(engine_.routines().runningCount(), 1u);
+    EXPECT_EQ(a2, 3);
+}
