@@ -15,7 +15,9 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -155,6 +157,96 @@ std::string ImmutableUri(const std::filesystem::path& path) {
     }
     return uri + "?immutable=1";
 }
+
+// What SQLite's quick_check said of a file: sound, damaged (with why), or nothing for sure (it
+// could not run, say the file was busy), in which case the caller checks on its own connection.
+struct CheckVerdict {
+    enum class Result { Sound, Damaged, Unknown };
+    Result result = Result::Unknown;
+    std::string reason;
+};
+
+// Reads the verdict of a stepped "PRAGMA quick_check" statement.
+CheckVerdict ReadVerdict(sqlite3* db, sqlite3_stmt* check, int rc) {
+    if (rc != SQLITE_ROW) {
+        if (!IsDamage(rc)) return {CheckVerdict::Result::Unknown, sqlite3_errmsg(db)};
+        return {CheckVerdict::Result::Damaged, sqlite3_errmsg(db)};
+    }
+    const std::string_view verdict = ColumnText(check, 0);
+    if (verdict == "ok") return {CheckVerdict::Result::Sound, {}};
+    std::string reason = "damaged pages: " + std::string(verdict);
+    std::replace(reason.begin(), reason.end(), '\n', ' ');
+    return {CheckVerdict::Result::Damaged, std::move(reason)};
+}
+
+CheckVerdict QuickCheck(sqlite3* db) {
+    sqlite3_stmt* check = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(check);
+        return {CheckVerdict::Result::Unknown, sqlite3_errmsg(db)};
+    }
+    CheckVerdict verdict = ReadVerdict(db, check, sqlite3_step(check));
+    sqlite3_finalize(check);
+    return verdict;
+}
+
+// The quick_check of a file on a connection of its own, run on another thread while the load
+// reads the rows: it reads every page again, and run one after the other the two cost more than
+// all the rest of an open. Joined before the open goes on, so the open still knows the verdict
+// before anything is written, exactly as when the check ran after the load.
+class CheckBeside {
+  public:
+    // Empty when no thread can be had; the caller then checks on its own connection.
+    static std::optional<CheckBeside> Start(const std::string& file) {
+        if (sqlite3_threadsafe() == 0) return std::nullopt;
+        std::optional<CheckBeside> check(std::in_place);
+        try {
+            check->thread_ = std::thread([state = check->state_.get(), file] { state->verdict = Run(file); });
+        } catch (const std::system_error&) {
+            return std::nullopt;
+        }
+        return check;
+    }
+    CheckBeside() : state_(std::make_unique<State>()) {}
+    CheckBeside(CheckBeside&&) = default;
+    CheckBeside& operator=(CheckBeside&&) = delete;
+    CheckBeside(const CheckBeside&) = delete;
+    CheckBeside& operator=(const CheckBeside&) = delete;
+    // Every way out of the open waits for the check, which reads the file the open may move.
+    ~CheckBeside() {
+        if (thread_.joinable()) thread_.join();
+    }
+
+    CheckVerdict Wait() {
+        if (thread_.joinable()) thread_.join();
+        return std::move(state_->verdict);
+    }
+
+  private:
+    struct State {
+        CheckVerdict verdict;
+    };
+
+    static CheckVerdict Run(const std::string& file) {
+        sqlite3* db = nullptr;
+        // Not created: the open's own connection has made or found the file by now.
+        const int rc =
+            sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        CheckVerdict verdict;
+        if (rc == SQLITE_OK) {
+            // It only reads: closing must never fold a write-ahead log into a file under suspicion.
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+            verdict = QuickCheck(db);
+        }
+        sqlite3_close_v2(db);
+        return verdict;
+    }
+
+    // On the heap, so moving the handle does not move what the thread writes to.
+    std::unique_ptr<State> state_;
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -471,6 +563,10 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
         }
     }
 
+    // Only a read-write open checks; a file read but never written cannot lose commits.
+    const bool checks = mode == Mode::ReadWrite && existed;
+    std::optional<CheckBeside> check =
+        checks && !needsTable ? CheckBeside::Start(path_.string()) : std::nullopt;
     if (!needsTable) {
         OpenResult loaded = LoadRows(reason, false);
         if (loaded == OpenResult::InvalidStore && mode == Mode::ReadWrite) {
@@ -485,23 +581,25 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
         if (loaded != OpenResult::Ok) return loaded;
     }
     if (mode != Mode::ReadWrite) return OpenResult::Ok;
-    if (existed) {
+    if (checks) {
         // Damage in a page the load did not read (or in a file without our table, which
         // the next statements write to) shows only when a commit or the next open reaches it,
         // and every commit until then would be lost with the file.
-        Statement check;
-        if (!Prepare(check, "PRAGMA quick_check(1)", reason)) return fail(sqlite3_errcode(db));
-        const int rc = sqlite3_step(check.get());
-        if (rc != SQLITE_ROW) {
-            if (!IsDamage(rc)) return fail(rc);
-            reason = sqlite3_errmsg(db);
-            return OpenResult::Damaged;
+        CheckVerdict verdict = check ? check->Wait() : CheckVerdict{};
+        if (verdict.result == CheckVerdict::Result::Unknown) {
+            Statement serial;
+            if (!Prepare(serial, "PRAGMA quick_check(1)", reason)) return fail(sqlite3_errcode(db));
+            verdict = ReadVerdict(db, serial.get(), sqlite3_step(serial.get()));
         }
-        const std::string_view verdict = ColumnText(check.get(), 0);
-        if (verdict != "ok") {
-            reason = "damaged pages: " + std::string(verdict);
-            std::replace(reason.begin(), reason.end(), '\n', ' ');
-            return OpenResult::Damaged;
+        switch (verdict.result) {
+            case CheckVerdict::Result::Sound:
+                break;
+            case CheckVerdict::Result::Damaged:
+                reason = std::move(verdict.reason);
+                return OpenResult::Damaged;
+            case CheckVerdict::Result::Unknown:
+                reason = std::move(verdict.reason);
+                return OpenResult::Unusable;
         }
     }
 
