@@ -44,6 +44,8 @@ class Component : public Object {
     void setEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and not being destroyed.
     bool isActiveAndEnabled() const { return enableCalled_; }
+    // From the moment its disable and destroy calls begin until it is gone.
+    bool isBeingDestroyed() const { return destroying_; }
 
     template <class T>
     T* GetComponent() const;

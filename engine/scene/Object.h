@@ -62,6 +62,20 @@ T* FindObjectOfType(bool includeInactive = false) {
     return found;
 }
 
+// The live components of one type, listed by the type itself as they are made, so finding the
+// first active one costs a look at those few instead of a walk over every object of the scenes.
+class ComponentRegistry {
+  public:
+    void Add(Component* component) { members_.push_back(component); }
+    void Remove(Component* component);
+    // The one FindObjectOfType would find among them: the first, in scene order, whose object is
+    // active in the hierarchy of a loaded scene and which is not being destroyed; null when none.
+    Component* FirstActive() const;
+
+  private:
+    std::vector<Component*> members_;
+};
+
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> found;

@@ -4,7 +4,8 @@
 // Instance() returns the cached instance; else it takes the first active T of the loaded scenes
 // (in scene order) and caches it; when there is none it logs
 // "Singleton of type : <type> not found on scene" and returns null, so callers that can run
-// without the object test for it.
+// without the object test for it. Every T lists itself as it is made, so the look-up never walks
+// the scenes' objects.
 #pragma once
 
 #include "engine/core/Log.h"
@@ -20,9 +21,12 @@ namespace game {
 template <class T>
 class SceneSingleton : public engine::Component {
   public:
+    SceneSingleton() { Made().Add(this); }
+    ~SceneSingleton() override { Made().Remove(this); }
+
     static T* Instance() {
         if (T* cached = instance_.get()) return cached;
-        T* found = engine::Engine::HasCurrent() ? engine::FindObjectOfType<T>() : nullptr;
+        T* found = engine::Engine::HasCurrent() ? static_cast<T*>(Made().FirstActive()) : nullptr;
         if (found == nullptr) {
             engine::Log::Error("Singleton of type : " + engine::TypeName<T>() + " not found on scene");
             return nullptr;
@@ -33,6 +37,11 @@ class SceneSingleton : public engine::Component {
 
   private:
     inline static engine::WeakRef<T> instance_;
+    // Never freed: a T outliving the program's static objects can still take itself off.
+    static engine::ComponentRegistry& Made() {
+        static auto* made = new engine::ComponentRegistry;
+        return *made;
+    }
 };
 
 }  // namespace game

@@ -5,6 +5,10 @@
 // the first active T of the loaded scenes (in scene order) and caches it; when there is none, it
 // creates a root object named after the type in the active scene, adds a T and caches that.
 // The instance is not kept across scene loads and duplicates are not destroyed.
+//
+// Every T lists itself as it is made (before its Awake, so a builder that asks for the instance
+// in the middle of its build finds the one it placed), which spares the look-up a walk over every
+// object of the scenes.
 #pragma once
 
 #include "engine/core/Log.h"
@@ -20,6 +24,9 @@ namespace game {
 template <class T>
 class Singleton : public engine::Component {
   public:
+    Singleton() { Made().Add(this); }
+    ~Singleton() override { Made().Remove(this); }
+
     static T* Instance() {
         if (T* cached = instance_.get()) return cached;
         // Creating needs a scene; without a running engine there is none to search or fill.
@@ -28,7 +35,7 @@ class Singleton : public engine::Component {
                                " instance asked for with no running engine");
             return nullptr;
         }
-        T* found = engine::FindObjectOfType<T>();
+        T* found = static_cast<T*>(Made().FirstActive());
         if (found == nullptr)
             found = engine::GameObject::Create(engine::TypeName<T>())->template AddComponent<T>();
         instance_ = found;
@@ -37,6 +44,11 @@ class Singleton : public engine::Component {
 
   private:
     inline static engine::WeakRef<T> instance_;
+    // Never freed: a T outliving the program's static objects can still take itself off.
+    static engine::ComponentRegistry& Made() {
+        static auto* made = new engine::ComponentRegistry;
+        return *made;
+    }
 };
 
 }  // namespace game

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Object.h"
@@ -89,6 +91,100 @@ TEST_F(SceneTest, SceneSingletonFindsAndKeepsThePlacedInstance) {
     engine::GameObject::Create("Second")->AddComponent<LevelLoader>();
     EXPECT_EQ(LevelLoader::Instance(), placed);
     EXPECT_TRUE(log.entries().empty());
+}
+
+// Places of several Ts and the one a scan of the scenes would take: the first active one in
+// scene order, whatever order they were made in. Returns the expected one; `roots` collects what
+// the case made.
+template <class T>
+struct Placement {
+    const char* name;
+    std::function<T*(std::vector<engine::GameObject*>& roots)> place;
+};
+
+template <class T>
+std::vector<Placement<T>> Placements() {
+    using engine::GameObject;
+    const auto root = [](std::vector<GameObject*>& roots, const char* name) {
+        roots.push_back(GameObject::Create(name));
+        return roots.back();
+    };
+    return {
+        {"a later root made first",
+         [root](auto& roots) {
+             GameObject* first = root(roots, "First");
+             GameObject* second = root(roots, "Second");
+             second->AddComponent<T>();
+             return GameObject::Create("Child", first->transform())->template AddComponent<T>();
+         }},
+        {"an object before its children",
+         [root](auto& roots) {
+             GameObject* parent = root(roots, "Parent");
+             GameObject::Create("Child", parent->transform())->template AddComponent<T>();
+             return parent->template AddComponent<T>();
+         }},
+        {"an inactive one skipped",
+         [root](auto& roots) {
+             GameObject* off = root(roots, "Off");
+             GameObject::Create("Child", off->transform())->template AddComponent<T>();
+             off->SetActive(false);
+             return root(roots, "On")->template AddComponent<T>();
+         }},
+        {"the kept scene after the loaded ones",
+         [root](auto& roots) {
+             GameObject* kept = root(roots, "Kept");
+             kept->AddComponent<T>();
+             engine::DontDestroyOnLoad(kept);
+             return root(roots, "Loaded")->template AddComponent<T>();
+         }},
+        {"one placed in a build, asked for before its Awake",
+         [root](auto& roots) {
+             engine::Engine::BuildScope build;
+             T* placed = root(roots, "Built")->template AddComponent<T>();
+             EXPECT_EQ(T::Instance(), placed) << "found in the middle of the build";
+             return placed;
+         }},
+    };
+}
+
+template <class T>
+void ExpectFirstInSceneOrder() {
+    for (const Placement<T>& c : Placements<T>()) {
+        std::vector<engine::GameObject*> roots;
+        T* expected = c.place(roots);
+        EXPECT_EQ(T::Instance(), expected) << c.name;
+        EXPECT_EQ(engine::FindObjectOfType<T>(), expected) << c.name << ": what a scan finds";
+        EXPECT_EQ(T::Instance(), expected) << c.name << ": kept";
+        for (engine::GameObject* r : roots)
+            engine::DestroyImmediate(r);
+    }
+}
+
+TEST_F(SceneTest, SingletonsTakeTheFirstActiveInSceneOrderWhateverTheOrderTheyWereMadeIn) {
+    engine::LogCapture log;
+    ExpectFirstInSceneOrder<CrowdManager>();
+    ExpectFirstInSceneOrder<LevelLoader>();
+    EXPECT_TRUE(log.entries().empty());
+    EXPECT_TRUE(engine::FindObjectsOfType<CrowdManager>(true).empty()) << "none created";
+}
+
+TEST_F(SceneTest, SingletonsBeingTakenApartAreNotTaken) {
+    // While a scene is torn down, a destroy call that asks for a singleton never gets one of the
+    // objects going with it.
+    struct Asker : engine::Component {
+        LevelLoader** seen = nullptr;
+        void OnDestroy() override { *seen = LevelLoader::Instance(); }
+    };
+    LevelLoader* seen = nullptr;
+    engine::Engine::Current().scenes().RegisterScene("Next", [](engine::Scene&) {});
+    engine::GameObject* holder = engine::GameObject::Create("Holder");
+    holder->AddComponent<Asker>()->seen = &seen;
+    holder->AddComponent<LevelLoader>();
+    engine::LogCapture log;
+    engine::Engine::Current().scenes().LoadScene("Next");
+    Step();
+    EXPECT_EQ(seen, nullptr);
+    EXPECT_TRUE(log.Contains("not found on scene"));
 }
 
 TEST_F(SceneTest, TransformValuesFollowTheObjectsLifetime) {
