@@ -1,10 +1,12 @@
 #include "engine/ui/Canvas.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -32,19 +34,63 @@ void Canvas::setScaleFactor(float factor) {
     scaleFactor_ = factor > 0 ? factor : 1;
 }
 
-bool Canvas::isRootCanvas() const {
-    for (GameObject* o = gameObject()->parentObject(); o != nullptr; o = o->parentObject()) {
-        if (o->GetComponent<Canvas>() != nullptr) return false;
-    }
-    return true;
+Canvas::Canvas() {
+    NoteHierarchyTypesChanged();
 }
 
-Canvas* Canvas::rootCanvas() {
-    Canvas* root = this;
-    for (GameObject* o = gameObject()->parentObject(); o != nullptr; o = o->parentObject()) {
-        if (auto* c = o->GetComponent<Canvas>()) root = c;
+Canvas::~Canvas() {
+    NoteHierarchyTypesChanged();
+}
+
+bool Canvas::AncestryCurrent() const {
+    if (ancestryVersion_ != typesVersion_) return false;
+    const Transform* t = gameObject()->transform()->parent();
+    for (const Transform* kept : ancestors_) {
+        if (t != kept) return false;
+        t = t->parent();
     }
-    return root;
+    return t == nullptr;
+}
+
+void Canvas::RefreshAncestry() const {
+    if (AncestryCurrent()) return;
+    ancestors_.clear();
+    groups_.clear();
+    root_ = const_cast<Canvas*>(this);
+    int level = 0;
+    for (const GameObject* o = gameObject(); o != nullptr; o = o->parentObject(), ++level) {
+        if (level > 0) ancestors_.push_back(o->transform());
+        bool canvasFound = level == 0;
+        for (const auto& c : o->components()) {
+            if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+                groups_.push_back({group, level});
+            } else if (!canvasFound) {
+                // The first canvas of an object is the one that counts, as GetComponent finds it.
+                if (auto* canvas = dynamic_cast<Canvas*>(c.get())) {
+                    root_ = canvas;
+                    canvasFound = true;
+                }
+            }
+        }
+    }
+    ancestryVersion_ = typesVersion_;
+}
+
+Canvas* Canvas::rootCanvas() const {
+    RefreshAncestry();
+    return root_;
+}
+
+float Canvas::GroupAlpha(float alpha) const {
+    RefreshAncestry();
+    int stopAfter = std::numeric_limits<int>::max();
+    for (const GroupAt& at : groups_) {
+        if (at.level > stopAfter) break;
+        if (!at.group->enabled()) continue;
+        alpha *= at.group->alpha();
+        if (at.group->ignoreParentGroups()) stopAfter = at.level;
+    }
+    return alpha;
 }
 
 RectTransform* Canvas::rectTransform() {

@@ -13,16 +13,24 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
 
+class CanvasGroup;
 class RectTransform;
+class Transform;
 
 class Canvas : public Component {
   public:
+    Canvas();
+    ~Canvas() override;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
     enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
     RenderMode renderMode() const { return renderMode_; }
@@ -45,9 +53,12 @@ class Canvas : public Component {
     float scaleFactor();
     void setScaleFactor(float factor);
 
-    bool isRootCanvas() const;
+    bool isRootCanvas() const { return rootCanvas() == this; }
     // The topmost canvas at or above this one.
-    Canvas* rootCanvas();
+    Canvas* rootCanvas() const;
+    // The combined alpha of the enabled groups at and above the canvas's object, multiplied into
+    // `alpha` in the order CanvasGroup::AlphaOf multiplies them.
+    float GroupAlpha(float alpha = 1) const;
     RectTransform* rectTransform();
 
     // Brings a root canvas in line with the screen size and its scale factor; lays out the
@@ -63,6 +74,26 @@ class Canvas : public Component {
     void OnDisable() override;
 
   private:
+    friend class CanvasGroup;
+
+    // Every frame asks each canvas for its root and its groups' alpha, and a crowd carries
+    // hundreds of canvases: what lies above a canvas is kept, and looked for again only when its
+    // chain of parents changed or a canvas or group came or went anywhere. Alphas and enabled
+    // flags are read live from the kept groups, so fades need no refresh.
+    static void NoteHierarchyTypesChanged() { ++typesVersion_; }
+    void RefreshAncestry() const;
+    bool AncestryCurrent() const;
+
+    static inline uint64_t typesVersion_ = 1;
+    struct GroupAt {
+        CanvasGroup* group;
+        int level;  // 0 on the canvas's object, 1 on its parent, and so on up
+    };
+    mutable uint64_t ancestryVersion_ = 0;
+    mutable std::vector<const Transform*> ancestors_;  // the parent first
+    mutable std::vector<GroupAt> groups_;              // bottom-up, in component order
+    mutable Canvas* root_ = nullptr;
+
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     bool facesCamera_ = false;
     int sortingOrder_ = 0;

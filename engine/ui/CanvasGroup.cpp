@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -22,6 +23,15 @@ void ForEachGroup(const GameObject& object, F&& visit) {
     }
 }
 }  // namespace
+
+// Canvases keep the groups above them; one coming or going anywhere makes them look again.
+CanvasGroup::CanvasGroup() {
+    Canvas::NoteHierarchyTypesChanged();
+}
+
+CanvasGroup::~CanvasGroup() {
+    Canvas::NoteHierarchyTypesChanged();
+}
 
 float CanvasGroup::AlphaOf(const GameObject& object) {
     float alpha = 1;

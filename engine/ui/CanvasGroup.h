@@ -10,6 +10,11 @@ namespace engine {
 
 class CanvasGroup : public Component {
   public:
+    CanvasGroup();
+    ~CanvasGroup() override;
+    CanvasGroup(const CanvasGroup&) = delete;
+    CanvasGroup& operator=(const CanvasGroup&) = delete;
+
     // [0, 1]
     float alpha() const { return alpha_; }
     void setAlpha(float alpha) { alpha_ = math::Clamp01(alpha); }

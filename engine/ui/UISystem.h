@@ -70,9 +70,10 @@ class UISystem : public EngineSystem, public InterfaceOverlay {
         int order;
         float depth;  // a world canvas's distance along the camera's view
         std::vector<Graphic*> graphics;
+        std::vector<float> opacities;  // each graphic's group alpha, when drawing
     };
     // The canvases that draw on their own, in draw order (the world's first, as the main camera
-    // sees them), each with its graphics.
+    // sees them), each with its graphics (and their opacities, when the world is wanted: drawing).
     std::vector<CanvasGraphics> CollectByCanvas(bool withWorld);
     // Moves a graphic's mesh into the world (the screen, for a screen canvas) as drawn quads.
     template <class Drawn>

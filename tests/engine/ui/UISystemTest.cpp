@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -299,4 +300,135 @@ TEST_F(WorldDrawing, PointerEventsPassThroughPanelsInTheWorld) {
     EXPECT_EQ(capture_->worldQuads.size(), 1u) << "the sign is drawn all the same";
     for (const std::string& event : log_)
         EXPECT_EQ(event.find("plate"), std::string::npos) << event;
+}
+
+namespace {
+// A screen canvas with one 100 × 100 image, on an object of its own under `parent`.
+Canvas* LabelCanvas(GameObject* parent, Image** image = nullptr) {
+    GameObject* go = GameObject::Create("label", parent->transform());
+    Canvas* canvas = go->AddComponent<Canvas>();
+    Image* plate = RectTransform::Require(*GameObject::Create("plate", go->transform()))
+                       ->gameObject()
+                       ->AddComponent<Image>();
+    if (image != nullptr) *image = plate;
+    return canvas;
+}
+}  // namespace
+
+TEST_F(WorldDrawing, ACanvasFollowsTheRootAboveItWhenItOrAParentIsMoved) {
+    GameObject* holder = GameObject::Create("holder");
+    Canvas* label = LabelCanvas(holder);
+    Canvas* panel = MakeWorldCanvas("panel", {0, 1, 0});
+    struct Move {
+        const char* what;
+        Transform* holderParent;  // where the label's parent goes
+        bool disabledWhileMoved;
+        Canvas* root;
+    };
+    const Move moves[] = {
+        {"on its own", nullptr, false, label},
+        {"its parent under a world panel", panel->transform(), false, panel},
+        {"its parent back to the roots", nullptr, false, label},
+        {"under the panel while disabled", panel->transform(), true, panel},
+        {"back while disabled", nullptr, true, label},
+    };
+    for (const Move& m : moves) {
+        if (m.disabledWhileMoved) label->setEnabled(false);
+        holder->transform()->SetParent(m.holderParent, false);
+        if (m.disabledWhileMoved) label->setEnabled(true);
+        Step();
+        const bool inWorld = m.root == panel;
+        EXPECT_EQ(label->rootCanvas(), m.root) << m.what;
+        EXPECT_EQ(label->isRootCanvas(), !inWorld) << m.what;
+        EXPECT_EQ(capture_->worldQuads.size(), inWorld ? 1u : 0u) << m.what;
+        EXPECT_EQ(capture_->quads.size(), inWorld ? 0u : 1u) << m.what;
+    }
+}
+
+TEST_F(WorldDrawing, ACanvasAddedOrRemovedAboveAnotherChangesItsRoot) {
+    GameObject* holder = GameObject::Create("holder");
+    Canvas* label = LabelCanvas(holder);
+    Step();
+    ASSERT_EQ(capture_->quads.size(), 1u);
+    Canvas* above = holder->AddComponent<Canvas>();
+    above->setRenderMode(Canvas::RenderMode::WorldSpace);
+    Step();
+    EXPECT_EQ(label->rootCanvas(), above);
+    EXPECT_EQ(capture_->worldQuads.size(), 1u);
+    EXPECT_TRUE(capture_->quads.empty());
+    // A disabled canvas above still owns the branch, and hides it.
+    above->setEnabled(false);
+    Step();
+    EXPECT_EQ(label->rootCanvas(), above);
+    EXPECT_TRUE(capture_->worldQuads.empty());
+    EXPECT_TRUE(capture_->quads.empty());
+    Destroy(above);
+    Step(2);
+    EXPECT_TRUE(label->isRootCanvas());
+    EXPECT_EQ(capture_->quads.size(), 1u);
+}
+
+TEST_F(WorldDrawing, GroupsAboveAWorldPanelFadeItAsTheyChange) {
+    // A machine's sign: the machine, the sign's fading group, the panel, its plate.
+    GameObject* machine = GameObject::Create("machine");
+    GameObject* sign = GameObject::Create("sign", machine->transform());
+    CanvasGroup* fade = sign->AddComponent<CanvasGroup>();
+    fade->setAlpha(0);
+    Canvas* panel = MakeWorldCanvas("panel", {0, 1, 0});
+    panel->transform()->SetParent(sign->transform());
+    MakeImage("plate", panel->transform(), {0, 0}, {200, 100});
+    Step();
+    EXPECT_TRUE(capture_->worldQuads.empty()) << "faded out";
+
+    CanvasGroup* outer = nullptr;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        float opacity;  // < 0: nothing drawn
+    };
+    const Change changes[] = {
+        {"faded in", [&] { fade->setAlpha(1); }, 1},
+        {"half faded", [&] { fade->setAlpha(0.5f); }, 0.5f},
+        {"a group added on the machine",
+         [&] { (outer = machine->AddComponent<CanvasGroup>())->setAlpha(0.5f); }, 0.25f},
+        {"the sign ignoring its parents", [&] { fade->setIgnoreParentGroups(true); }, 0.5f},
+        {"the sign's group disabled", [&] { fade->setEnabled(false); }, 0.5f},
+        {"the machine faded out", [&] { outer->setAlpha(0); }, -1},
+        {"the panel moved out from under the groups", [&] { panel->transform()->SetParent(nullptr); }, 1},
+        {"the panel under the faded machine again",
+         [&] { panel->transform()->SetParent(machine->transform()); }, -1},
+        {"the machine's group gone", [&] { Destroy(outer); }, 1},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        Step(2);
+        if (c.opacity < 0) {
+            EXPECT_TRUE(capture_->worldQuads.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(capture_->worldQuads.size(), 1u) << c.what;
+        EXPECT_FLOAT_EQ(capture_->worldQuads[0].opacity, c.opacity) << c.what;
+    }
+}
+
+TEST_F(Drawing, GroupsBetweenACanvasAndItsGraphicsFadeThemAsTheyChange) {
+    CanvasGroup* top = canvas_->gameObject()->AddComponent<CanvasGroup>();
+    top->setAlpha(0.5f);
+    Image* window = MakeImage("window", canvas_->transform(), {0, 0}, {400, 400});
+    Image* badge = MakeImage("badge", window->transform(), {0, 0}, {50, 50});
+    Step();
+    ASSERT_EQ(capture_->quads.size(), 2u);
+    EXPECT_FLOAT_EQ(capture_->quads[1].opacity, 0.5f);
+    CanvasGroup* middle = window->gameObject()->AddComponent<CanvasGroup>();
+    middle->setAlpha(0.5f);
+    Step();
+    EXPECT_FLOAT_EQ(capture_->quads[0].opacity, 0.25f);
+    EXPECT_FLOAT_EQ(capture_->quads[1].opacity, 0.25f);
+    // The badge moved straight under the canvas leaves the window's group behind.
+    badge->transform()->SetParent(canvas_->transform());
+    top->setAlpha(0.8f);
+    Step();
+    ASSERT_EQ(capture_->quads.size(), 2u);
+    EXPECT_FLOAT_EQ(capture_->quads[0].opacity, 0.4f);
+    EXPECT_FLOAT_EQ(capture_->quads[1].opacity, 0.8f);
 }
