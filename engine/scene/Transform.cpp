@@ -20,30 +20,80 @@ const std::string& Transform::name() const {
     return gameObject_->name();
 }
 
+Transform::~Transform() {
+    // Listeners left behind still count in the ancestors, which would keep their walks long.
+    if (parent_ != nullptr && subtreeListeners_ > 0) parent_->CountListeners(-subtreeListeners_);
+}
+
+uint64_t Transform::poseStamp() const {
+    uint64_t stamp = moveStamp_;
+    for (const Transform* t = parent_; t != nullptr; t = t->parent_)
+        stamp = std::max(stamp, t->moveStamp_);
+    return stamp;
+}
+
 void Transform::MarkMoved() {
+    moveStamp_ = NextPoseStamp();
     worldDirty_ = true;
-    poseStamp_ = NextPoseStamp();
-    if (listeners_) {
-        // A listener may remove itself while it is told.
-        const std::vector<TransformListener*> listeners = *listeners_;
-        for (TransformListener* l : listeners)
-            l->OnTransformMoved(*this);
+    if (listeners_) TellListeners();
+    // Below here the stamps change through this one; only world poses and listeners need the walk.
+    auto walk = [](auto& self, Transform& t) -> void {
+        // By index: a listener may add or remove children while it is told.
+        const auto& children = t.gameObject_->children_;
+        for (size_t i = 0; i < children.size(); ++i) {
+            Transform& child = children[i]->transform_;
+            // Already dirty with no listener below: its whole subtree is dirty already.
+            if (child.worldDirty_ && child.subtreeListeners_ == 0) continue;
+            child.worldDirty_ = true;
+            if (child.listeners_) child.TellListeners();
+            self(self, child);
+        }
+    };
+    walk(walk, *this);
+}
+
+void Transform::TellListeners() {
+    ListenerList& list = *listeners_;
+    ++list.telling;
+    // Only the listeners there when the move began; the list may grow meanwhile.
+    const size_t count = list.items.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (TransformListener* l = list.items[i]) l->OnTransformMoved(*this);
     }
-    for (const auto& child : gameObject_->children_)
-        child->transform_.MarkMoved();
+    if (--list.telling > 0 || !list.holes) return;
+    std::erase(list.items, nullptr);
+    list.holes = false;
+    if (list.items.empty()) listeners_.reset();
+}
+
+void Transform::CountListeners(int delta) {
+    for (Transform* t = this; t != nullptr; t = t->parent_)
+        t->subtreeListeners_ += delta;
 }
 
 void Transform::AddListener(TransformListener* listener) {
-    if (!listeners_) listeners_ = std::make_unique<std::vector<TransformListener*>>();
-    if (std::find(listeners_->begin(), listeners_->end(), listener) == listeners_->end()) {
-        listeners_->push_back(listener);
-    }
+    if (listener == nullptr) return;
+    if (!listeners_) listeners_ = std::make_unique<ListenerList>();
+    auto& items = listeners_->items;
+    if (std::find(items.begin(), items.end(), listener) != items.end()) return;
+    items.push_back(listener);
+    CountListeners(1);
 }
 
 void Transform::RemoveListener(TransformListener* listener) {
-    if (!listeners_) return;
-    std::erase(*listeners_, listener);
-    if (listeners_->empty()) listeners_.reset();
+    if (!listeners_ || listener == nullptr) return;
+    ListenerList& list = *listeners_;
+    const auto it = std::find(list.items.begin(), list.items.end(), listener);
+    if (it == list.items.end()) return;
+    CountListeners(-1);
+    if (list.telling > 0) {
+        // Being told: leave a hole, so the walk over the list stays in step.
+        *it = nullptr;
+        list.holes = true;
+        return;
+    }
+    list.items.erase(it);
+    if (list.items.empty()) listeners_.reset();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -56,7 +106,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quaternion worldRotation = rotation();
     const Vector3 worldScale = lossyScale();
 
+    const int listening = subtreeListeners_;
+    if (parent_ != nullptr && listening > 0) parent_->CountListeners(-listening);
     gameObject_->MoveUnder(parent);
+    if (parent_ != nullptr && listening > 0) parent_->CountListeners(listening);
 
     if (worldPositionStays) {
         localPosition_ = parent_ != nullptr ? parent_->InverseTransformPoint(worldPosition) : worldPosition;

@@ -30,6 +30,9 @@ class TransformListener {
 class Transform : public Object {
   public:
     explicit Transform(GameObject& owner) : gameObject_(&owner) {}
+    ~Transform() override;
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject* gameObject() const { return gameObject_; }
     const std::string& name() const;
@@ -95,14 +98,24 @@ class Transform : public Object {
 
     // Changes whenever this transform's world pose may have changed (its own or an ancestor's
     // move). Systems that mirror poses (physics, rendering) compare it to skip still objects.
-    uint64_t poseStamp() const { return poseStamp_; }
-    // A listener is told of every move until removed; it must be removed before it goes.
+    uint64_t poseStamp() const;
+    // A listener is told of every move until removed; it must be removed before it goes. One
+    // added while this transform's listeners are being told hears from the next move on; one
+    // removed meanwhile is not told again, even later in the same move.
     void AddListener(TransformListener* listener);
     void RemoveListener(TransformListener* listener);
 
   private:
     friend class GameObject;
+    struct ListenerList {
+        std::vector<TransformListener*> items;  // null where one left while they were being told
+        int telling = 0;                        // nested moves being told right now
+        bool holes = false;
+    };
     void MarkMoved();
+    void TellListeners();
+    // Adds `delta` to the listener count of this transform and every ancestor.
+    void CountListeners(int delta);
 
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
@@ -111,10 +124,16 @@ class Transform : public Object {
     Vector3 localScale_{1, 1, 1};
     mutable Matrix4x4 world_{1.0f};
     mutable Quaternion worldRotation_{1, 0, 0, 0};
+    // A dirty transform's descendants are all dirty too (a world pose is only worked out after
+    // its parent's), which lets a move skip subtrees that are dirty and nobody listens in.
     mutable bool worldDirty_ = true;
-    uint64_t poseStamp_ = 0;
+    // The stamp of this transform's own last move or re-parenting; the pose stamp is the newest
+    // of these up the ancestry, so a move need not visit its descendants to change theirs.
+    uint64_t moveStamp_ = 0;
+    // Listeners here and in the whole subtree below.
+    int subtreeListeners_ = 0;
     // Most transforms have no listener: keep them one pointer wide.
-    std::unique_ptr<std::vector<TransformListener*>> listeners_;
+    std::unique_ptr<ListenerList> listeners_;
 };
 
 }  // namespace engine
