@@ -83,6 +83,10 @@ Canvas* Canvas::rootCanvas() const {
 
 float Canvas::GroupAlpha(float alpha) const {
     RefreshAncestry();
+    return KeptGroupAlpha(alpha);
+}
+
+float Canvas::KeptGroupAlpha(float alpha) const {
     int stopAfter = std::numeric_limits<int>::max();
     for (const GroupAt& at : groups_) {
         if (at.level > stopAfter) break;
@@ -94,7 +98,11 @@ float Canvas::GroupAlpha(float alpha) const {
 }
 
 RectTransform* Canvas::rectTransform() {
-    return RectTransform::Require(*gameObject());
+    // Asked by every layout of every frame: kept, and looked for again only once it is gone.
+    if (RectTransform* kept = rect_.get()) return kept;
+    RectTransform* rect = RectTransform::Require(*gameObject());
+    rect_ = rect;
+    return rect;
 }
 
 void Canvas::setRenderMode(RenderMode mode) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/WeakRef.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -75,6 +76,7 @@ class Canvas : public Component {
 
   private:
     friend class CanvasGroup;
+    friend class UISystem;
 
     // Every frame asks each canvas for its root and its groups' alpha, and a crowd carries
     // hundreds of canvases: what lies above a canvas is kept, and looked for again only when its
@@ -83,6 +85,8 @@ class Canvas : public Component {
     static void NoteHierarchyTypesChanged() { ++typesVersion_; }
     void RefreshAncestry() const;
     bool AncestryCurrent() const;
+    // GroupAlpha right after the ancestry was brought up to date.
+    float KeptGroupAlpha(float alpha = 1) const;
 
     static inline uint64_t typesVersion_ = 1;
     struct GroupAt {
@@ -93,6 +97,7 @@ class Canvas : public Component {
     mutable std::vector<const Transform*> ancestors_;  // the parent first
     mutable std::vector<GroupAt> groups_;              // bottom-up, in component order
     mutable Canvas* root_ = nullptr;
+    WeakRef<RectTransform> rect_;
 
     RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
     bool facesCamera_ = false;

@@ -106,9 +106,9 @@ void UISystem::RemoveCanvas(Canvas* canvas) {
 }
 
 void UISystem::UpdateLayouts() {
-    for (Canvas* c : canvases_) {
-        if (c->isRootCanvas()) c->UpdateLayout();
-    }
+    // Nested canvases ignore it.
+    for (Canvas* c : canvases_)
+        c->UpdateLayout();
 }
 
 std::vector<UISystem::CanvasGraphics> UISystem::CollectByCanvas(bool withWorld) {
@@ -116,14 +116,14 @@ std::vector<UISystem::CanvasGraphics> UISystem::CollectByCanvas(bool withWorld) 
     const Camera* camera = Camera::main();
     for (Canvas* c : canvases_) {
         if (!c->isActiveAndEnabled()) continue;
-        // One walk up the hierarchy answers every question about the canvas's root.
+        // The canvas keeps what lies above it: its root and its groups come from one check.
         const Canvas* root = c->rootCanvas();
         if (root != c && !c->overrideSorting()) continue;
         const bool inWorld = root->renderMode() == Canvas::RenderMode::WorldSpace;
         CanvasGraphics group{c, inWorld, c->sortingOrder(), 0, {}, {}};
         if (inWorld) {
             // A panel in the world is never hit, and one faded out entirely has nothing to show.
-            if (!withWorld || c->GroupAlpha() <= 0) continue;
+            if (!withWorld || c->KeptGroupAlpha() <= 0) continue;
             if (camera != nullptr) {
                 const Transform* eye = camera->transform();
                 group.depth = glm::dot(c->transform()->position() - eye->position(), eye->forward());

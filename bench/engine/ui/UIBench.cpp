@@ -1,15 +1,20 @@
 // Costs of the interface per frame on a level-scene HUD: laying out and building the draw list,
-// hit-testing a press, and relaying out a counter label that changes every frame.
+// hit-testing a press, and relaying out a counter label that changes every frame; and the draw
+// list of a crowd whose every machine carries a world panel, most of them faded out, as the
+// level's warning signs are. `per_panel` is flat across crowds when the pass grows no faster than
+// the crowd.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -131,5 +136,57 @@ void BM_FullFrameWithInterface(benchmark::State& state) {
         hud.engine.Step(1.0f / 60);
 }
 BENCHMARK(BM_FullFrameWithInterface)->Unit(benchmark::kMicrosecond);
+
+// Machines walking under a camera, each with a sign: a fading group over a world panel facing the
+// camera, a rounded plate and a "!". One sign in 25 is shown, as a few machines are full at once.
+void BM_WorldPanelCrowd(benchmark::State& state) {
+    const int machines = static_cast<int>(state.range(0));
+    Engine engine;
+    Time::UseManualClock();
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->setTag("MainCamera");
+    eye->transform()->SetPositionAndRotation({0, 20, -15}, math::Euler(55, 0, 0));
+    eye->AddComponent<Camera>();
+    std::vector<Transform*> bodies;
+    for (int i = 0; i < machines; ++i) {
+        GameObject* machine = GameObject::Create("Machine");
+        machine->transform()->setPosition({static_cast<float>(i % 25), 0, static_cast<float>(i / 25)});
+        bodies.push_back(machine->transform());
+        GameObject* sign = GameObject::Create("FullWarningSign", machine->transform());
+        sign->transform()->setLocalPosition({0, 2.2f, 0});
+        sign->AddComponent<CanvasGroup>()->setAlpha(i % 25 == 0 ? 1.0f : 0.0f);
+        GameObject* panel = GameObject::Create("Badge", sign->transform());
+        Canvas* canvas = panel->AddComponent<Canvas>();
+        canvas->setRenderMode(Canvas::RenderMode::WorldSpace);
+        canvas->setFacesCamera(true);
+        canvas->setScaleFactor(0.5f);
+        canvas->rectTransform()->setSizeDelta({90, 90});
+        panel->transform()->setLocalScale({0.01f, 0.01f, 0.01f});
+        Image* plate = panel->AddComponent<Image>();
+        plate->setCornerRadius(45);
+        Label("mark", panel->transform(), {0, 0}, "!", 72);
+    }
+    UISystem& ui = engine.GetSystem<UISystem>();
+    ui.BuildDrawList();  // warms the glyph atlas
+    float step = 0;
+    for (auto _ : state) {
+        // The crowd walks: every panel's pose changes every frame.
+        step += 0.01f;
+        for (Transform* body : bodies)
+            body->setPosition(body->position() + Vector3(0, 0, step > 1 ? -0.01f : 0.01f));
+        if (step > 2) step = 0;
+        benchmark::DoNotOptimize(ui.BuildDrawList().worldQuads.data());
+    }
+    state.counters["world_quads"] = static_cast<double>(ui.drawList().worldQuads.size());
+    state.counters["per_panel"] =
+        benchmark::Counter(static_cast<double>(machines) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WorldPanelCrowd)
+    ->ArgName("machines")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(500)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
