@@ -28,10 +28,9 @@ struct NavMeshBuildSettings {
     float maxEdgeLength = 12.0f;
     // How far a simplified border may stray from the voxel outline, in voxels.
     float maxSimplificationError = 1.3f;
-    // Carved obstacle slots: at least this many, and always room for the obstacles present at the
-    // bake and an eighth more (at least 64). Every obstacle change walks all the slots, so they
-    // are not made larger than that; the mesh is rebuilt with twice the slots when the scene
-    // outgrows them. [Limit: <= 65535]
+    // Room reserved in the mesh's obstacle table: at least this many, and always the obstacles
+    // present at the bake and an eighth more (at least 64). The table doubles when the scene
+    // outgrows it; there is no limit on obstacles. [Limit: >= 0]
     int obstacleCapacity = 0;
 };
 

@@ -62,6 +62,14 @@ void NavMeshObstacle::OnDisable() {
     if (NavMeshSystem* s = Engine::Current().FindSystem<NavMeshSystem>()) s->Unregister(*this);
 }
 
+bool NavMeshObstacle::isCarved() const {
+    // A bake waiting for the frame's navigation step is run first.
+    if (slot_ >= 0 && Engine::HasCurrent()) {
+        if (NavMeshSystem* s = Engine::Current().FindSystem<NavMeshSystem>()) s->RunPendingBake();
+    }
+    return carvedId_ != 0;
+}
+
 void NavMeshObstacle::OnTransformMoved(Transform& /*transform*/) {
     Changed(false);
 }

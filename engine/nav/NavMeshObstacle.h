@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -34,7 +33,7 @@ class NavMeshObstacle : public Component, private TransformListener {
     void setCarvingMoveThreshold(float worldUnits);
 
     // Whether the box is cut into the current mesh.
-    bool isCarved() const { return !carvedIds_.empty(); }
+    bool isCarved() const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -53,7 +52,7 @@ class NavMeshObstacle : public Component, private TransformListener {
     int slot_ = -1;        // in the system's list of obstacles
     int queueIndex_ = -1;  // in its queue of obstacles to carve again
     bool reshaped_ = false;
-    std::vector<uint32_t> carvedIds_;
+    uint32_t carvedId_ = 0;  // in the mesh; 0 while not carved
     Vector3 carvedCenter_{0, 0, 0};
     Vector3 carvedHalfExtents_{0, 0, 0};
     float carvedYaw_ = 0;

@@ -56,7 +56,11 @@ bool NavMeshSurface::hasData() const {
 
 void NavMeshSurface::Start() {
     started_ = true;
-    if (buildOnStart_) BuildNavMesh();
+    if (!buildOnStart_) return;
+    // Baked at the frame's navigation step (or at the first question about the mesh), after the
+    // frame's other starts: obstacles they switch off, such as a mine's dug blocks, are never cut
+    // in. The surface disabled before then drops the request (RemoveData).
+    Engine::Current().GetSystem<NavMeshSystem>().BakeAtNavigationStep([this] { BuildNavMesh(); }, this);
 }
 
 void NavMeshSurface::OnEnable() {

@@ -1,4 +1,5 @@
-// The walkable world of a scene: at scene start (or on BuildNavMesh) it bakes the navigation mesh
+// The walkable world of a scene: at scene start (at the navigation step of its first frame, or at
+// the first question about the mesh before that) or on BuildNavMesh it bakes the navigation mesh
 // from the colliders on its layers, with every enabled carving obstacle cut in. There is one mesh
 // at a time; a bake replaces the one before, and disabling the surface that baked it removes it.
 #pragma once

@@ -77,8 +77,9 @@ NavMeshSystem::~NavMeshSystem() {
     for (NavMeshObstacle* o : obstacles_) {
         o->slot_ = -1;
         o->queueIndex_ = -1;
-        o->carvedIds_.clear();
+        o->carvedId_ = 0;
     }
+    pendingBake_ = nullptr;
     crowd_.reset();
 }
 
@@ -86,11 +87,36 @@ void NavMeshSystem::RunPhase(FramePhase phase) {
     if (phase == FramePhase::Navigation) Step(Time::deltaTime());
 }
 
+void NavMeshSystem::Settle() const {
+    // Asking about the mesh is asking for the mesh the bake left for later would make.
+    if (pendingBake_) const_cast<NavMeshSystem*>(this)->RunPendingBake();
+}
+
+void NavMeshSystem::RunPendingBake() {
+    if (!pendingBake_) return;
+    const std::function<void()> bake = std::move(pendingBake_);
+    pendingBake_ = nullptr;
+    pendingOwner_ = nullptr;
+    bake();
+}
+
+void NavMeshSystem::BakeAtNavigationStep(std::function<void()> bake, const void* owner) {
+    pendingBake_ = std::move(bake);
+    pendingOwner_ = owner;
+}
+
 bool NavMeshSystem::hasNavMesh() const {
+    Settle();
     return mesh_->ready();
 }
 
+const void* NavMeshSystem::owner() const {
+    Settle();
+    return owner_;
+}
+
 const NavMeshBuildSettings& NavMeshSystem::settings() const {
+    Settle();
     return mesh_->settings();
 }
 
@@ -103,6 +129,9 @@ void NavMeshSystem::setMaxSubStep(float seconds) {
 
 bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
                          const void* owner) {
+    // This bake replaces whatever one was left for later.
+    pendingBake_ = nullptr;
+    pendingOwner_ = nullptr;
     // The crowd reads the mesh about to be replaced: let go of it first.
     const int crowdCapacity = DropCrowd();
     orphanedCarvings_.clear();
@@ -112,7 +141,7 @@ bool NavMeshSystem::Bake(const NavGeometry& geometry, const NavMeshBuildSettings
 
     ++meshVersion_;
     owner_ = nullptr;
-    std::vector<TileCacheMesh::ObstacleIds> ids;
+    std::vector<TileCacheMesh::ObstacleId> ids;
     std::string error;
     if (!mesh_->Bake(geometry, settings, boxes, ids, error)) {
         Log::Error("[ERROR] The navigation mesh was not baked: " + error + ".");
@@ -144,7 +173,7 @@ void NavMeshSystem::GatherCarving(const NavMeshBuildSettings& settings, std::vec
         o->queueIndex_ = -1;
     obstacleQueue_.clear();
     for (NavMeshObstacle* o : obstacles_) {
-        o->carvedIds_.clear();
+        o->carvedId_ = 0;
         o->reshaped_ = false;
         if (!o->carving_) continue;
         const ObstacleBox box = ShapeOf(*o, settings);
@@ -155,11 +184,10 @@ void NavMeshSystem::GatherCarving(const NavMeshBuildSettings& settings, std::vec
 }
 
 void NavMeshSystem::KeepCarvings(const std::vector<NavMeshObstacle*>& carving,
-                                 const std::vector<ObstacleBox>& boxes,
-                                 std::vector<std::vector<uint32_t>>& ids) {
+                                 const std::vector<ObstacleBox>& boxes, const std::vector<uint32_t>& ids) {
     for (size_t i = 0; i < carving.size(); ++i) {
         NavMeshObstacle& o = *carving[i];
-        o.carvedIds_ = std::move(ids[i]);
+        o.carvedId_ = ids[i];
         o.carvedCenter_ = boxes[i].center;
         o.carvedHalfExtents_ = boxes[i].halfExtents;
         o.carvedYaw_ = boxes[i].yawDegrees;
@@ -167,10 +195,14 @@ void NavMeshSystem::KeepCarvings(const std::vector<NavMeshObstacle*>& carving,
 }
 
 void NavMeshSystem::Clear(const void* owner) {
+    if (pendingBake_ && (owner == nullptr || owner == pendingOwner_)) {
+        pendingBake_ = nullptr;
+        pendingOwner_ = nullptr;
+    }
     if (owner != nullptr && owner != owner_) return;
     DropCrowd();
     for (NavMeshObstacle* o : obstacles_)
-        o->carvedIds_.clear();
+        o->carvedId_ = 0;
     for (NavMeshObstacle* o : obstacleQueue_)
         o->queueIndex_ = -1;
     obstacleQueue_.clear();
@@ -181,18 +213,27 @@ void NavMeshSystem::Clear(const void* owner) {
 }
 
 int NavMeshSystem::tileCount() const {
+    Settle();
     return mesh_->tileCount();
 }
 int NavMeshSystem::polygonCount() const {
+    Settle();
     return mesh_->polygonCount();
 }
 int NavMeshSystem::carvedObstacleCount() const {
+    Settle();
     return mesh_->obstacleCount();
 }
 int NavMeshSystem::obstacleCapacity() const {
+    Settle();
     return mesh_->ready() ? mesh_->obstacleCapacity() : 0;
 }
+size_t NavMeshSystem::storedBytes() const {
+    Settle();
+    return mesh_->storedBytes();
+}
 int NavMeshSystem::placedAgentCount() const {
+    Settle();
     return static_cast<int>(std::count_if(agents_.begin(), agents_.end(),
                                           [](const NavMeshAgent* a) { return a->crowdIndex_ >= 0; }));
 }
@@ -201,9 +242,10 @@ int NavMeshSystem::placedAgentCount() const {
 // The navigation step
 
 void NavMeshSystem::Step(float seconds) {
-    if (!hasNavMesh()) return;
+    RunPendingBake();
+    if (!mesh_->ready()) return;
     UpdateObstacles();
-    if (!hasNavMesh()) return;
+    if (!mesh_->ready()) return;
 
     for (size_t i = 0; i < agents_.size(); ++i) {
         NavMeshAgent& a = *agents_[i];
@@ -260,17 +302,26 @@ void NavMeshSystem::Step(float seconds) {
 void NavMeshSystem::WriteTransform(NavMeshAgent& a, float seconds) {
     Transform* t = a.transform();
     const Vector3 p = crowd_->position(a.crowdIndex_) + Vector3{0, a.baseOffset_, 0};
-    if (math::SqrMagnitude(t->position() - p) > 1e-12f) t->setPosition(p);
+    const bool move = math::SqrMagnitude(t->position() - p) > 1e-12f;
+    bool turn = false;
+    Quaternion next{};
     if (a.updateRotation_ && seconds > 0) {
         Vector3 v = crowd_->velocity(a.crowdIndex_);
         v.y = 0;
         if (math::SqrMagnitude(v) > 1e-4f) {
             const Quaternion current = t->rotation();
-            const Quaternion next = math::RotateTowards(current, math::LookRotation(v),
-                                                        std::max(0.0f, a.angularSpeed_) * seconds);
-            if (math::Angle(current, next) > 1e-4f) t->setRotation(next);
+            next = math::RotateTowards(current, math::LookRotation(v),
+                                       std::max(0.0f, a.angularSpeed_) * seconds);
+            turn = math::Angle(current, next) > 1e-4f;
         }
     }
+    // One pose change, so the transform tells its children and listeners once.
+    if (move && turn)
+        t->SetPositionAndRotation(p, next);
+    else if (move)
+        t->setPosition(p);
+    else if (turn)
+        t->setRotation(next);
     a.writtenPoseStamp_ = t->poseStamp();
 }
 
@@ -313,7 +364,7 @@ void NavMeshSystem::Register(NavMeshAgent& a) {
     a.crowdIndex_ = -1;
     a.triedMeshVersion_ = -1;
     a.appliedSpeed_ = -1;
-    if (!hasNavMesh()) return;
+    if (!mesh_->ready()) return;
     if (a.radius_ > crowd_->maxRadius() || static_cast<int>(agents_.size()) > crowd_->capacity()) {
         RebuildCrowd(crowd_->capacity() * 2, 0);
     } else {
@@ -365,7 +416,7 @@ bool NavMeshSystem::TryPlace(NavMeshAgent& a) {
     Transform* t = a.transform();
     a.triedPoseStamp_ = t->poseStamp();
     a.triedMeshVersion_ = meshVersion_;
-    if (!hasNavMesh() || crowdMeshVersion_ != meshVersion_) return false;
+    if (!mesh_->ready() || crowdMeshVersion_ != meshVersion_) return false;
     const Vector3 at = t->position() - Vector3{0, a.baseOffset_, 0};
     uint32_t ref = 0;
     Vector3 nearest;
@@ -444,8 +495,9 @@ bool NavMeshSystem::RequestDestination(NavMeshAgent& a, Vector3 target) {
                      Describe(target) + ": it is not a finite point.");
         return false;
     }
-    if (!hasNavMesh()) {
-        // No mesh yet (it is baked at scene start): the request waits for it.
+    if (!mesh_->ready()) {
+        // No mesh yet (it is baked at scene start, at the frame's navigation step): the request
+        // waits for it.
         a.hasDestination_ = true;
         a.destinationSubmitted_ = false;
         a.requestedDestination_ = target;
@@ -533,8 +585,8 @@ void NavMeshSystem::Register(NavMeshObstacle& o) {
 
 void NavMeshSystem::Unregister(NavMeshObstacle& o) {
     if (o.slot_ < 0) return;
-    if (!o.carvedIds_.empty()) orphanedCarvings_.push_back(std::move(o.carvedIds_));
-    o.carvedIds_.clear();
+    if (o.carvedId_ != 0) orphanedCarvings_.push_back(o.carvedId_);
+    o.carvedId_ = 0;
     Unqueue(o);
     NavMeshObstacle* last = obstacles_.back();
     obstacles_[o.slot_] = last;
@@ -545,7 +597,7 @@ void NavMeshSystem::Unregister(NavMeshObstacle& o) {
 
 void NavMeshSystem::ObstacleChanged(NavMeshObstacle& o) {
     // Without a mesh there is nothing to change: the bake cuts in every obstacle it finds.
-    if (o.slot_ < 0 || !hasNavMesh() || o.queueIndex_ >= 0) return;
+    if (o.slot_ < 0 || !mesh_->ready() || o.queueIndex_ >= 0) return;
     o.queueIndex_ = static_cast<int>(obstacleQueue_.size());
     obstacleQueue_.push_back(&o);
 }
@@ -586,73 +638,43 @@ ObstacleBox NavMeshSystem::ShapeOf(const NavMeshObstacle& o, const NavMeshBuildS
 }
 
 void NavMeshSystem::UpdateObstacles() {
-    if (!hasNavMesh() || (obstacleQueue_.empty() && orphanedCarvings_.empty())) return;
+    Settle();
+    lastRebuiltTiles_ = 0;
+    if (!mesh_->ready() || (obstacleQueue_.empty() && orphanedCarvings_.empty())) return;
     bool opened = !orphanedCarvings_.empty();
     bool changed = opened;
-    for (const auto& ids : orphanedCarvings_)
-        mesh_->RemoveObstacle(ids);
+    for (const uint32_t id : orphanedCarvings_)
+        mesh_->RemoveObstacle(id);
     orphanedCarvings_.clear();
 
     std::vector<NavMeshObstacle*> queue = std::move(obstacleQueue_);
     obstacleQueue_.clear();
-    std::vector<std::pair<NavMeshObstacle*, ObstacleBox>> additions;
     for (NavMeshObstacle* o : queue) {
         o->queueIndex_ = -1;
         const bool reshaped = o->reshaped_;
         o->reshaped_ = false;
         const ObstacleBox box = ShapeOf(*o, mesh_->settings());
         const bool carve = o->carving_ && Carvable(box);
-        if (carve && !o->carvedIds_.empty() && !reshaped &&
+        if (carve && o->carvedId_ != 0 && !reshaped &&
             math::Distance(box.center, o->carvedCenter_) <= o->moveThreshold_ &&
             glm::all(glm::lessThanEqual(glm::abs(box.halfExtents - o->carvedHalfExtents_),
                                         Vector3(o->moveThreshold_))) &&
             YawDifference(box.yawDegrees, o->carvedYaw_) < 1.0f)
             continue;  // drifted less than its threshold
-        if (!o->carvedIds_.empty()) {
-            mesh_->RemoveObstacle(o->carvedIds_);
-            o->carvedIds_.clear();
+        if (o->carvedId_ != 0) {
+            mesh_->RemoveObstacle(o->carvedId_);
+            o->carvedId_ = 0;
             opened = changed = true;
         }
-        if (carve) additions.emplace_back(o, box);
-    }
-    for (auto& [o, box] : additions) {
-        if (!mesh_->AddObstacle(box, o->carvedIds_)) {
-            // Every slot is taken: rebuild with room to spare, every obstacle included.
-            if (mesh_->obstacleCapacity() >= 65535) {
-                Log::Error("[ERROR] The navigation mesh holds no more obstacles; '" + o->name() +
-                           "' is not carved.");
-                continue;
-            }
-            RecarveAll(std::min(65535, mesh_->obstacleCapacity() * 2));
-            return;
-        }
+        if (!carve) continue;
+        o->carvedId_ = mesh_->AddObstacle(box);
         o->carvedCenter_ = box.center;
         o->carvedHalfExtents_ = box.halfExtents;
         o->carvedYaw_ = box.yawDegrees;
         changed = true;
     }
-    mesh_->Flush();
+    lastRebuiltTiles_ = mesh_->Flush();
     if (changed) ReplanAfterChange(opened);
-}
-
-bool NavMeshSystem::RecarveAll(int capacity) {
-    // A new tile cache means a new mesh under the crowd.
-    const int crowdCapacity = DropCrowd();
-    orphanedCarvings_.clear();
-    std::vector<ObstacleBox> boxes;
-    std::vector<NavMeshObstacle*> carving;
-    GatherCarving(mesh_->settings(), boxes, carving);
-    ++meshVersion_;
-    std::vector<TileCacheMesh::ObstacleIds> ids;
-    std::string error;
-    if (!mesh_->Rebuild(capacity, boxes, ids, error)) {
-        Log::Error("[ERROR] The navigation mesh could not be rebuilt for more obstacles: " + error + ".");
-        Clear();
-        return false;
-    }
-    KeepCarvings(carving, boxes, ids);
-    RebuildCrowd(crowdCapacity, 0);
-    return true;
 }
 
 void NavMeshSystem::ReplanAfterChange(bool opened) {
@@ -684,7 +706,8 @@ bool NavMeshSystem::SamplePosition(Vector3 point, float maxDistance, NavMeshHit&
                      std::to_string(maxDistance) + ": not finite numbers.");
         return false;
     }
-    if (!hasNavMesh() || maxDistance < 0) return false;
+    Settle();
+    if (!mesh_->ready() || maxDistance < 0) return false;
     uint32_t ref = 0;
     Vector3 nearest;
     const bool found = std::isinf(maxDistance)
@@ -706,7 +729,8 @@ bool NavMeshSystem::CalculatePath(Vector3 source, Vector3 target, NavMeshPath& p
                      Describe(target) + ": not finite points.");
         return false;
     }
-    if (!hasNavMesh()) return false;
+    Settle();
+    if (!mesh_->ready()) return false;
     const NavMeshBuildSettings& s = mesh_->settings();
     const float across = std::max(1.0f, 2.0f * s.agentRadius);
     uint32_t fromRef = 0, toRef = 0;

@@ -1,8 +1,10 @@
 // The engine's navigation: it owns the baked mesh, the carved obstacles and the crowd of agents,
 // and runs the navigation step of each frame (FramePhase::Navigation, after the updates and the
 // routines):
+//   0. A bake asked for with BakeAtNavigationStep runs, with the obstacles as the frame's starts
+//      left them.
 //   1. Obstacle changes of the frame reach the mesh: removed and moved obstacles leave it, new
-//      ones are cut in, and the touched tiles are rebuilt until the mesh is up to date. Agents
+//      ones are cut in, and each touched tile is rebuilt once. Agents
 //      whose paths crossed a rebuilt tile plan again, and so do agents held short of their
 //      destination when the mesh opens.
 //   2. Agents that are not yet on the mesh try to join it; agents whose transform was moved from
@@ -13,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,10 +46,18 @@ class NavMeshSystem : public EngineSystem {
     // agents are put on it at once. `owner` tags the mesh (the surface that baked it). Returns
     // false, with an error in the log, when nothing could be baked; there is no mesh then.
     bool Bake(const NavGeometry& geometry, const NavMeshBuildSettings& settings, const void* owner = nullptr);
-    // Removes the mesh (only when it is `owner`'s, if given). Agents stay where they are and wait.
+    // Leaves `bake` (which calls Bake) for this frame's navigation step, or for the first query
+    // of the mesh before it, whichever comes first; a scene's starts that switch obstacles off
+    // after asking then cost the bake nothing. A later request or bake replaces it.
+    void BakeAtNavigationStep(std::function<void()> bake, const void* owner);
+    // Runs the bake left for the navigation step, if any.
+    void RunPendingBake();
+    // Removes the mesh and any bake left for later (only when it is `owner`'s, if given). Agents
+    // stay where they are and wait.
     void Clear(const void* owner = nullptr);
+    // These and the queries below run a bake left for the navigation step first.
     bool hasNavMesh() const;
-    const void* owner() const { return owner_; }
+    const void* owner() const;
     // The settings of the current mesh.
     const NavMeshBuildSettings& settings() const;
 
@@ -62,8 +73,12 @@ class NavMeshSystem : public EngineSystem {
     // Figures of the current mesh.
     int tileCount() const;
     int polygonCount() const;
-    int carvedObstacleCount() const;  // obstacle pieces cut into the mesh
-    int obstacleCapacity() const;
+    int carvedObstacleCount() const;  // obstacles cut into the mesh
+    int obstacleCapacity() const;     // room in the mesh's obstacle table before it grows
+    // Tiles rebuilt by the last obstacle update.
+    int lastRebuiltTileCount() const { return lastRebuiltTiles_; }
+    // Bytes the mesh keeps for rebuilding tiles (stored layers and obstacle tables).
+    size_t storedBytes() const;
     int agentCount() const { return static_cast<int>(agents_.size()); }
     int placedAgentCount() const;
 
@@ -104,15 +119,15 @@ class NavMeshSystem : public EngineSystem {
     void ObstacleChanged(NavMeshObstacle& obstacle);
     void Unqueue(NavMeshObstacle& obstacle);
     ObstacleBox ShapeOf(const NavMeshObstacle& obstacle, const NavMeshBuildSettings& settings) const;
-    // Rebuilds the mesh with `capacity` obstacle slots, every obstacle cut in again.
-    bool RecarveAll(int capacity);
     // Takes every agent out of the crowd and drops it; returns its capacity.
     int DropCrowd();
     // The boxes of every carving obstacle, forgetting what was carved before.
     void GatherCarving(const NavMeshBuildSettings& settings, std::vector<ObstacleBox>& boxes,
                        std::vector<NavMeshObstacle*>& carving);
     void KeepCarvings(const std::vector<NavMeshObstacle*>& carving, const std::vector<ObstacleBox>& boxes,
-                      std::vector<std::vector<uint32_t>>& ids);
+                      const std::vector<uint32_t>& ids);
+    // The public entry points call this first; const queries may run the pending bake too.
+    void Settle() const;
     // After the mesh changed: agents whose paths cross a rebuilt tile plan again; when it
     // `opened`, so do those held short of their destination.
     void ReplanAfterChange(bool opened);
@@ -127,8 +142,11 @@ class NavMeshSystem : public EngineSystem {
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
     std::vector<NavMeshObstacle*> obstacleQueue_;
-    // Pieces of obstacles that went away, still cut into the mesh.
-    std::vector<std::vector<uint32_t>> orphanedCarvings_;
+    // Obstacles that went away, still cut into the mesh.
+    std::vector<uint32_t> orphanedCarvings_;
+    std::function<void()> pendingBake_;
+    const void* pendingOwner_ = nullptr;
+    int lastRebuiltTiles_ = 0;
 };
 
 }  // namespace engine

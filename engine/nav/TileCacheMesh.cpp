@@ -5,7 +5,6 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
-#include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
 
 #include <algorithm>
@@ -18,19 +17,16 @@
 namespace engine {
 
 static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "refs are kept as 32-bit numbers outside Detour");
-static_assert(sizeof(dtObstacleRef) == sizeof(uint32_t), "refs are kept as 32-bit numbers outside Detour");
 
 namespace {
 
-constexpr int kMaxObstacleSlots = 65535;  // the tile cache numbers obstacles in 16 bits
-constexpr int kQueueLimit = 64;           // the tile cache's request queue and tile rebuild list
 constexpr int kQueryNodes = 8192;
 constexpr int kMaxPathPolys = 2048;
 constexpr int kMaxCorners = 512;
 // Beyond this no mesh reaches (8192 tiles of at most 128 voxels of at most 0.5 units).
 constexpr float kFarAway = 1e6f;
 
-// Tile rebuilds allocate a few scratch buffers and drop them all at the next rebuild, so one
+// A tile build allocates a few scratch buffers and drop them all at the next rebuild, so one
 // growing arena serves them; what does not fit is allocated on the side until the next reset.
 class ScratchArena : public dtTileCacheAlloc {
   public:
@@ -67,9 +63,8 @@ class ScratchArena : public dtTileCacheAlloc {
     std::vector<void*> overflow_;
 };
 
-// The tile cache's layer codec: layers are kept as they are (a 120 x 120 ground is well under a
-// megabyte), which spares every obstacle change a decompression. Compression keeps no state, so
-// the rasteriser's threads share it.
+// The layer codec: layers are kept as they are (a 120 x 120 ground is well under a megabyte),
+// which spares every tile rebuild a decompression. It keeps no state, so every thread shares it.
 class StoredLayerCompressor : public dtTileCacheCompressor {
   public:
     int maxCompressedSize(const int bufferSize) override { return bufferSize; }
@@ -82,32 +77,10 @@ class StoredLayerCompressor : public dtTileCacheCompressor {
     }
     dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
                         const int maxBufferSize, int* bufferSize) override {
-        if (refuse_) return DT_FAILURE;
         if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
         std::memcpy(buffer, compressed, static_cast<size_t>(compressedSize));
         *bufferSize = compressedSize;
         return DT_SUCCESS;
-    }
-
-    // While set, every decompression is refused, so a tile rebuild the tile cache asks for stops
-    // at once. The bake sets it while it hands the tile cache its obstacles: the tile cache then
-    // records which tiles each obstacle touches without rebuilding a tile per batch of obstacles,
-    // and the bake builds every tile once afterwards.
-    void setRefuseDecompression(bool refuse) { refuse_ = refuse; }
-
-  private:
-    bool refuse_ = false;
-};
-
-// Every rebuilt polygon is plain ground: one area, walkable by every query filter.
-class GroundPolygons : public dtTileCacheMeshProcess {
-  public:
-    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
-                 unsigned short* polyFlags) override {
-        for (int i = 0; i < params->polyCount; ++i) {
-            polyAreas[i] = 0;
-            polyFlags[i] = 1;
-        }
     }
 };
 
@@ -115,13 +88,22 @@ float Ceil(float v) {
     return std::ceil(v - 1e-4f);
 }
 
+int Threads() {
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 }  // namespace
 
-struct TileCacheMesh::TileCacheParts {
-    ScratchArena arena;
+struct TileCacheMesh::Parts {
     StoredLayerCompressor codec;
-    GroundPolygons ground;
     dtQueryFilter filter;
+    // One per thread building tiles.
+    std::vector<std::unique_ptr<ScratchArena>> arenas;
+
+    void EnsureArenas(int count) {
+        while (static_cast<int>(arenas.size()) < count)
+            arenas.push_back(std::make_unique<ScratchArena>());
+    }
 };
 
 void TileCacheMesh::DetourDeleter::operator()(dtNavMesh* p) const {
@@ -130,16 +112,11 @@ void TileCacheMesh::DetourDeleter::operator()(dtNavMesh* p) const {
 void TileCacheMesh::DetourDeleter::operator()(dtNavMeshQuery* p) const {
     dtFreeNavMeshQuery(p);
 }
-void TileCacheMesh::DetourDeleter::operator()(dtTileCache* p) const {
-    dtFreeTileCache(p);
-}
 
-TileCacheMesh::TileCacheMesh() : parts_(std::make_unique<TileCacheParts>()) {}
+TileCacheMesh::TileCacheMesh() : parts_(std::make_unique<Parts>()) {}
 TileCacheMesh::~TileCacheMesh() {
-    // The tile cache reads the layers and the parts; drop it before them.
     query_.reset();
     navMesh_.reset();
-    tileCache_.reset();
 }
 
 bool TileCacheMesh::ResolveGrid(const NavGeometry& geometry, std::string& error) {
@@ -211,42 +188,14 @@ bool TileCacheMesh::ResolveGrid(const NavGeometry& geometry, std::string& error)
     return true;
 }
 
-bool TileCacheMesh::CreateCaches(int obstacleCapacity, std::string& error) {
-    query_.reset();
-    navMesh_.reset();
-    tileCache_.reset();
-    pendingRequests_ = 0;
-    pendingTiles_.clear();
-
-    const int layerCount = std::max(1, static_cast<int>(layers_.size()));
-    const int tileBits = static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(layerCount))));
+bool TileCacheMesh::CreateMesh(int layerCount, std::string& error) {
+    const int tileBits =
+        static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(std::max(1, layerCount)))));
     if (tileBits > 14) {
         error = "the walkable area has too many tile layers (" + std::to_string(layerCount) + ")";
         return false;
     }
     const int polyBits = std::min(22 - tileBits, 16);
-    obstacleCapacity_ = std::clamp(obstacleCapacity, 1, kMaxObstacleSlots);
-
-    dtTileCacheParams tcp{};
-    dtVcopy(tcp.orig, &grid_.boundsMin.x);
-    tcp.cs = grid_.cellSize;
-    tcp.ch = grid_.cellHeight;
-    tcp.width = grid_.tileSize;
-    tcp.height = grid_.tileSize;
-    tcp.walkableHeight = settings_.agentHeight;
-    tcp.walkableRadius = settings_.agentRadius;
-    tcp.walkableClimb = settings_.agentClimb;
-    tcp.maxSimplificationError = settings_.maxSimplificationError;
-    tcp.maxTiles = layerCount;
-    tcp.maxObstacles = obstacleCapacity_;
-    tileCache_.reset(dtAllocTileCache());
-    if (!tileCache_ ||
-        dtStatusFailed(tileCache_->init(&tcp, &parts_->arena, &parts_->codec, &parts_->ground))) {
-        tileCache_.reset();
-        error = "the tile cache could not be created";
-        return false;
-    }
-
     dtNavMeshParams nmp{};
     dtVcopy(nmp.orig, &grid_.boundsMin.x);
     nmp.tileWidth = grid_.tileWorldSize();
@@ -257,18 +206,8 @@ bool TileCacheMesh::CreateCaches(int obstacleCapacity, std::string& error) {
     std::unique_ptr<dtNavMeshQuery, DetourDeleter> query(dtAllocNavMeshQuery());
     if (!mesh || !query || dtStatusFailed(mesh->init(&nmp)) ||
         dtStatusFailed(query->init(mesh.get(), kQueryNodes))) {
-        tileCache_.reset();
         error = "the navigation mesh could not be created";
         return false;
-    }
-
-    for (LayerBlob& blob : layers_) {
-        // The layers stay ours (flags 0), so a rebuild can hand them to a new tile cache.
-        if (dtStatusFailed(tileCache_->addTile(blob.data.get(), blob.size, 0, nullptr))) {
-            tileCache_.reset();
-            error = "a tile layer could not be stored";
-            return false;
-        }
     }
     navMesh_ = std::move(mesh);
     query_ = std::move(query);
@@ -276,216 +215,277 @@ bool TileCacheMesh::CreateCaches(int obstacleCapacity, std::string& error) {
 }
 
 bool TileCacheMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
-                         const std::vector<ObstacleBox>& boxes, std::vector<ObstacleIds>& ids,
+                         const std::vector<ObstacleBox>& boxes, std::vector<ObstacleId>& ids,
                          std::string& error) {
     query_.reset();
     navMesh_.reset();
-    tileCache_.reset();
-    layers_.clear();
+    tileLayers_.clear();
+    tileObstacles_.clear();
+    obstacles_.clear();
+    freeIds_.clear();
+    liveObstacles_ = 0;
+    dirty_.clear();
+    dirtyTiles_.clear();
+    ids.clear();
     settings_ = settings;
     if (!ResolveGrid(geometry, error)) return false;
     skippedTriangles_ = 0;
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    if (!TileRasterizer::Rasterize(geometry, grid_, threads, parts_->codec, layers_, skippedTriangles_)) {
-        layers_.clear();
-        error = "rasterising the walkable geometry ran out of memory";
-        return false;
-    }
-    return Rebuild(settings_.obstacleCapacity, boxes, ids, error);
-}
 
-bool TileCacheMesh::Rebuild(int obstacleCapacity, const std::vector<ObstacleBox>& boxes,
-                            std::vector<ObstacleIds>& ids, std::string& error) {
-    // Room for every box at hand and an eighth more (at least 64) to come.
-    size_t pieces = 0;
+    // Every obstacle goes into the lists of the tiles it touches before a tile is built, so each
+    // tile is built once, on the thread that rasterised it, with all its obstacles marked in.
+    const int tileCount = grid_.tilesX * grid_.tilesZ;
+    tileObstacles_.resize(static_cast<size_t>(tileCount));
+    dirty_.assign(static_cast<size_t>(tileCount), 0);
+    GrowObstacleTable(boxes.size() + std::max<size_t>(boxes.size() / 8, 64));
+    GrowObstacleTable(static_cast<size_t>(std::max(settings.obstacleCapacity, 0)));
+    ids.reserve(boxes.size());
     for (const ObstacleBox& box : boxes)
-        pieces += Pieces(box).size();
-    const size_t wanted = pieces + std::max<size_t>(pieces / 8, 64);
-    const int capacity = static_cast<int>(std::min<size_t>(
-        std::max(wanted, static_cast<size_t>(std::max(obstacleCapacity, 0))), kMaxObstacleSlots));
-    if (!CreateCaches(capacity, error)) return false;
-    if (!CarveAll(boxes, ids, error)) {
-        query_.reset();
-        navMesh_.reset();
-        tileCache_.reset();
+        ids.push_back(Store(Prepare(box)));
+
+    const int threads = Threads();
+    parts_->EnsureArenas(TileRasterizer::Workers(threads, tileCount));
+    std::vector<std::vector<BuiltLayer>> built(static_cast<size_t>(tileCount));
+    auto dropBuilt = [&] {
+        for (auto& tile : built) {
+            for (BuiltLayer& b : tile)
+                dtFree(b.data);
+        }
+    };
+    const bool ok =
+        TileRasterizer::Rasterize(geometry, grid_, threads, parts_->codec, tileLayers_, skippedTriangles_,
+                                  [&](int tile, int worker) { return BuildTile(tile, worker, built[tile]); });
+    int layerCount = 0;
+    for (const auto& layers : tileLayers_)
+        layerCount += static_cast<int>(layers.size());
+    if (!ok || !CreateMesh(layerCount, error)) {
+        if (!ok) error = "building the tiles ran out of memory";
+        dropBuilt();
+        tileLayers_.clear();
+        tileObstacles_.clear();
+        obstacles_.clear();
+        liveObstacles_ = 0;
+        ids.assign(boxes.size(), 0);
         return false;
     }
-    for (int tz = 0; tz < grid_.tilesZ; ++tz) {
-        for (int tx = 0; tx < grid_.tilesX; ++tx)
-            tileCache_->buildNavMeshTilesAt(tx, tz, navMesh_.get());
-    }
+    for (int t = 0; t < tileCount; ++t)
+        PlaceTile(t, built[t]);
     return true;
 }
 
-bool TileCacheMesh::CarveAll(const std::vector<ObstacleBox>& boxes, std::vector<ObstacleIds>& ids,
-                             std::string& error) {
-    ids.assign(boxes.size(), {});
-    // With no mesh tiles built yet, the tile cache only has to learn which tiles each obstacle
-    // touches; tiles are built once, with all their obstacles, when this returns.
-    parts_->codec.setRefuseDecompression(true);
-    // Pieces touching the same tiles go together, so each batch of requests touches few tiles:
-    // every tile a batch touches costs the tile cache a walk over all its obstacle slots.
-    struct Entry {
-        size_t box;
-        Piece piece;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(boxes.size());
-    for (size_t i = 0; i < boxes.size(); ++i) {
-        for (const ObstacleBox& piece : Pieces(boxes[i]))
-            entries.push_back({i, Prepare(piece)});
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.piece.touched < b.piece.touched; });
-    bool ok = true;
-    for (const Entry& e : entries) {
-        uint32_t ref = 0;
-        if (!AddPiece(e.piece, ref)) {
-            error =
-                "the obstacles outnumber the tile cache's " + std::to_string(obstacleCapacity_) + " slots";
-            ok = false;
-            break;
-        }
-        ids[e.box].push_back(ref);
-    }
-    Flush();
-    parts_->codec.setRefuseDecompression(false);
-    return ok;
+void TileCacheMesh::GrowObstacleTable(size_t wanted) {
+    if (wanted > obstacles_.capacity()) obstacles_.reserve(wanted);
 }
 
-std::vector<ObstacleBox> TileCacheMesh::Pieces(const ObstacleBox& box) const {
-    // A piece whose footprint spans at most half a tile touches at most two tiles along each axis,
-    // so at most four per layer, within the eight the tile cache tracks for an obstacle.
-    const float limit = grid_.tileWorldSize() * 0.5f;
-    const bool turned = std::fmod(std::fabs(box.yawDegrees), 90.0f) > 0.01f &&
-                        std::fmod(std::fabs(box.yawDegrees), 90.0f) < 89.99f;
-    // Turned boxes are bounded by a circle of 1.41 times their larger half extent.
-    const float reach = turned ? 2.82f : 2.0f;
-    const int nx = std::clamp(static_cast<int>(Ceil(reach * box.halfExtents.x / limit)), 1, 64);
-    const int nz = std::clamp(static_cast<int>(Ceil(reach * box.halfExtents.z / limit)), 1, 64);
-    if (nx == 1 && nz == 1) return {box};
-    std::vector<ObstacleBox> pieces;
-    pieces.reserve(static_cast<size_t>(nx) * nz);
-    const float yaw = box.yawDegrees * math::kDeg2Rad;
-    const Vector3 right{std::cos(yaw), 0, -std::sin(yaw)};
-    const Vector3 forward{std::sin(yaw), 0, std::cos(yaw)};
-    const Vector3 half{box.halfExtents.x / nx, box.halfExtents.y, box.halfExtents.z / nz};
-    for (int z = 0; z < nz; ++z) {
-        for (int x = 0; x < nx; ++x) {
-            const float ox = -box.halfExtents.x + half.x * (2 * x + 1);
-            const float oz = -box.halfExtents.z + half.z * (2 * z + 1);
-            pieces.push_back({box.center + right * ox + forward * oz, half, box.yawDegrees});
-        }
-    }
-    return pieces;
-}
-
-void TileCacheMesh::ReserveRequest(const uint32_t* touched, int touchedCount) {
-    int fresh = 0;
-    for (int i = 0; i < touchedCount; ++i) {
-        if (std::find(pendingTiles_.begin(), pendingTiles_.end(), touched[i]) == pendingTiles_.end()) ++fresh;
-    }
-    // The tile cache drops requests past its queue, and tiles past its rebuild list.
-    if (pendingRequests_ + 1 > kQueueLimit || static_cast<int>(pendingTiles_.size()) + fresh > kQueueLimit)
-        Flush();
-    for (int i = 0; i < touchedCount; ++i) {
-        if (std::find(pendingTiles_.begin(), pendingTiles_.end(), touched[i]) == pendingTiles_.end())
-            pendingTiles_.push_back(touched[i]);
-    }
-    ++pendingRequests_;
-}
-
-TileCacheMesh::Piece TileCacheMesh::Prepare(const ObstacleBox& box) const {
-    Piece p;
-    p.box = box;
+TileCacheMesh::Obstacle TileCacheMesh::Prepare(const ObstacleBox& box) const {
+    Obstacle o;
+    o.live = true;
     const float yawAbs = std::fmod(std::fabs(box.yawDegrees), 180.0f);
     const bool square = yawAbs < 0.01f || yawAbs > 179.99f;
     const bool quarter = std::fabs(yawAbs - 90.0f) < 0.01f;
-    p.axisAligned = square || quarter;
-    p.half = box.halfExtents;
-    if (quarter) std::swap(p.half.x, p.half.z);
-    // The bounds the tile cache itself gives the obstacle, to find the tiles it will touch.
-    const float r = 1.41f * std::max(p.half.x, p.half.z);
-    const Vector3 reach = p.axisAligned ? p.half : Vector3{r, p.half.y, r};
+    o.axisAligned = square || quarter;
+    Vector3 half = box.halfExtents;
+    if (quarter) std::swap(half.x, half.z);
+    // A turned box is bounded by the circle around it.
+    const float r = 1.41f * std::max(half.x, half.z);
+    const Vector3 reach = o.axisAligned ? half : Vector3{r, half.y, r};
     const Vector3 lo = box.center - reach;
     const Vector3 hi = box.center + reach;
-    p.bmin = {lo.x, lo.y, lo.z};
-    p.bmax = {hi.x, hi.y, hi.z};
-    dtCompressedTileRef touched[32];
-    int count = 0;
-    tileCache_->queryTiles(p.bmin.data(), p.bmax.data(), touched, &count, 32);
-    p.touchedCount = std::min(count, DT_MAX_TOUCHED_TILES);
-    std::sort(touched, touched + p.touchedCount);
-    p.touched.fill(0xffffffffu);
-    std::copy(touched, touched + p.touchedCount, p.touched.begin());
-    return p;
-}
+    o.bmin = {lo.x, lo.y, lo.z};
+    o.bmax = {hi.x, hi.y, hi.z};
+    o.center = {box.center.x, box.center.y, box.center.z};
+    o.half = {half.x, half.y, half.z};
+    const float yaw = box.yawDegrees * math::kDeg2Rad;
+    const float cosHalf = std::cos(0.5f * yaw);
+    const float sinHalf = std::sin(-0.5f * yaw);
+    o.rotAux = {cosHalf * sinHalf, cosHalf * cosHalf - 0.5f};
 
-bool TileCacheMesh::AddPiece(const Piece& p, uint32_t& ref) {
-    auto request = [&] {
-        ReserveRequest(p.touched.data(), p.touchedCount);
-        dtObstacleRef made = 0;
-        const dtStatus status = p.axisAligned
-                                    ? tileCache_->addBoxObstacle(p.bmin.data(), p.bmax.data(), &made)
-                                    : tileCache_->addBoxObstacle(&p.box.center.x, &p.half.x,
-                                                                 p.box.yawDegrees * math::kDeg2Rad, &made);
-        if (dtStatusFailed(status)) --pendingRequests_;
-        ref = made;
-        return status;
+    // The tiles whose own cells (not their borders) the bounds overlap; a box off the grid
+    // touches none.
+    const float tile = grid_.tileWorldSize();
+    auto first = [&](float v, float origin) {
+        return static_cast<int>(std::floor(std::max((v - origin) / tile, -1.0f)));
     };
-    dtStatus status = request();
-    if (dtStatusFailed(status) && (status & DT_OUT_OF_MEMORY) != 0) {
-        // Slots of removed obstacles come back once their tiles are rebuilt.
-        Flush();
-        status = request();
-    }
-    return dtStatusSucceed(status);
+    auto last = [&](float v, float origin, int count) {
+        return static_cast<int>(std::floor(std::min((v - origin) / tile, static_cast<float>(count))));
+    };
+    o.tx0 = std::max(0, first(lo.x, grid_.boundsMin.x));
+    o.tz0 = std::max(0, first(lo.z, grid_.boundsMin.z));
+    o.tx1 = std::min(grid_.tilesX - 1, last(hi.x, grid_.boundsMin.x, grid_.tilesX));
+    o.tz1 = std::min(grid_.tilesZ - 1, last(hi.z, grid_.boundsMin.z, grid_.tilesZ));
+    return o;
 }
 
-bool TileCacheMesh::AddObstacle(const ObstacleBox& box, ObstacleIds& ids) {
-    ids.clear();
-    if (!tileCache_) return false;
-    for (const ObstacleBox& piece : Pieces(box)) {
-        uint32_t ref = 0;
-        if (!AddPiece(Prepare(piece), ref)) {
-            RemoveObstacle(ids);
-            ids.clear();
-            return false;
+TileCacheMesh::ObstacleId TileCacheMesh::Store(const Obstacle& obstacle) {
+    ObstacleId id = 0;
+    if (!freeIds_.empty()) {
+        id = freeIds_.back();
+        freeIds_.pop_back();
+        obstacles_[id - 1] = obstacle;
+    } else {
+        // Doubling by hand, so the reported capacity is what the table holds.
+        if (obstacles_.size() == obstacles_.capacity())
+            GrowObstacleTable(std::max<size_t>(64, obstacles_.size() * 2));
+        obstacles_.push_back(obstacle);
+        id = static_cast<ObstacleId>(obstacles_.size());
+    }
+    ++liveObstacles_;
+    for (int z = obstacle.tz0; z <= obstacle.tz1; ++z) {
+        for (int x = obstacle.tx0; x <= obstacle.tx1; ++x)
+            tileObstacles_[static_cast<size_t>(z) * grid_.tilesX + x].push_back(id);
+    }
+    return id;
+}
+
+void TileCacheMesh::MarkDirty(const Obstacle& obstacle) {
+    for (int z = obstacle.tz0; z <= obstacle.tz1; ++z) {
+        for (int x = obstacle.tx0; x <= obstacle.tx1; ++x) {
+            const int t = z * grid_.tilesX + x;
+            if (dirty_[t] != 0) continue;
+            dirty_[t] = 1;
+            dirtyTiles_.push_back(t);
         }
-        ids.push_back(ref);
+    }
+}
+
+TileCacheMesh::ObstacleId TileCacheMesh::AddObstacle(const ObstacleBox& box) {
+    if (!ready()) return 0;
+    const Obstacle o = Prepare(box);
+    const ObstacleId id = Store(o);
+    MarkDirty(o);
+    return id;
+}
+
+void TileCacheMesh::RemoveObstacle(ObstacleId id) {
+    if (!ready() || id == 0 || id > obstacles_.size() || !obstacles_[id - 1].live) return;
+    Obstacle& o = obstacles_[id - 1];
+    for (int z = o.tz0; z <= o.tz1; ++z) {
+        for (int x = o.tx0; x <= o.tx1; ++x) {
+            std::vector<ObstacleId>& list = tileObstacles_[static_cast<size_t>(z) * grid_.tilesX + x];
+            const auto it = std::find(list.begin(), list.end(), id);
+            if (it == list.end()) continue;
+            *it = list.back();
+            list.pop_back();
+        }
+    }
+    MarkDirty(o);
+    o.live = false;
+    --liveObstacles_;
+    freeIds_.push_back(id);
+}
+
+int TileCacheMesh::Flush() {
+    if (!ready() || dirtyTiles_.empty()) return 0;
+    std::vector<int> tiles = std::move(dirtyTiles_);
+    dirtyTiles_.clear();
+    for (int t : tiles)
+        dirty_[t] = 0;
+    const int threads = Threads();
+    parts_->EnsureArenas(TileRasterizer::Workers(threads, static_cast<int>(tiles.size())));
+    std::vector<std::vector<BuiltLayer>> built(tiles.size());
+    std::vector<unsigned char> ok(tiles.size(), 0);
+    TileRasterizer::ParallelFor(static_cast<int>(tiles.size()), threads, [&](int i, int worker) {
+        ok[i] = BuildTile(tiles[i], worker, built[i]) ? 1 : 0;
+        return true;
+    });
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        // A tile that could not be built keeps its polygons; it is tried again at the next change.
+        if (ok[i] != 0)
+            PlaceTile(tiles[i], built[i]);
+        else {
+            for (BuiltLayer& b : built[i])
+                dtFree(b.data);
+        }
+    }
+    return static_cast<int>(tiles.size());
+}
+
+bool TileCacheMesh::BuildTile(int tile, int scratch, std::vector<BuiltLayer>& out) {
+    ScratchArena& arena = *parts_->arenas[scratch];
+    std::vector<LayerBlob>& layers = tileLayers_[tile];
+    const std::vector<ObstacleId>& touching = tileObstacles_[tile];
+    // As Detour's own tile cache counts the climb in voxels.
+    const int climb = static_cast<int>(settings_.agentClimb / grid_.cellHeight);
+    for (int i = 0; i < static_cast<int>(layers.size()); ++i) {
+        arena.reset();
+        dtTileCacheLayer* layer = nullptr;
+        if (dtStatusFailed(dtDecompressTileCacheLayer(&arena, &parts_->codec, layers[i].data.get(),
+                                                      layers[i].size, &layer)))
+            return false;
+        const dtTileCacheLayerHeader& header = *layer->header;
+        for (const ObstacleId id : touching) {
+            const Obstacle& o = obstacles_[id - 1];
+            if (o.axisAligned)
+                dtMarkBoxArea(*layer, header.bmin, grid_.cellSize, grid_.cellHeight, o.bmin.data(),
+                              o.bmax.data(), 0);
+            else
+                dtMarkBoxArea(*layer, header.bmin, grid_.cellSize, grid_.cellHeight, o.center.data(),
+                              o.half.data(), o.rotAux.data(), 0);
+        }
+        dtTileCacheContourSet* contours = dtAllocTileCacheContourSet(&arena);
+        dtTileCachePolyMesh* polys = dtAllocTileCachePolyMesh(&arena);
+        if (contours == nullptr || polys == nullptr ||
+            dtStatusFailed(dtBuildTileCacheRegions(&arena, *layer, climb)) ||
+            dtStatusFailed(dtBuildTileCacheContours(&arena, *layer, climb, settings_.maxSimplificationError,
+                                                    *contours)) ||
+            dtStatusFailed(dtBuildTileCachePolyMesh(&arena, *contours, *polys)))
+            return false;
+        BuiltLayer result;
+        result.layer = header.tlayer;
+        if (polys->npolys > 0) {
+            // Every polygon is plain ground: one area, walkable by every query filter.
+            for (int p = 0; p < polys->npolys; ++p) {
+                polys->areas[p] = 0;
+                polys->flags[p] = 1;
+            }
+            dtNavMeshCreateParams params{};
+            params.verts = polys->verts;
+            params.vertCount = polys->nverts;
+            params.polys = polys->polys;
+            params.polyAreas = polys->areas;
+            params.polyFlags = polys->flags;
+            params.polyCount = polys->npolys;
+            params.nvp = DT_VERTS_PER_POLYGON;
+            params.walkableHeight = settings_.agentHeight;
+            params.walkableRadius = settings_.agentRadius;
+            params.walkableClimb = settings_.agentClimb;
+            params.tileX = header.tx;
+            params.tileY = header.ty;
+            params.tileLayer = header.tlayer;
+            params.cs = grid_.cellSize;
+            params.ch = grid_.cellHeight;
+            params.buildBvTree = false;
+            dtVcopy(params.bmin, header.bmin);
+            dtVcopy(params.bmax, header.bmax);
+            if (!dtCreateNavMeshData(&params, &result.data, &result.size)) return false;
+        }
+        out.push_back(result);
     }
     return true;
 }
 
-void TileCacheMesh::RemoveObstacle(const ObstacleIds& ids) {
-    if (!tileCache_) return;
-    for (uint32_t ref : ids) {
-        const dtTileCacheObstacle* ob = tileCache_->getObstacleByRef(ref);
-        if (ob == nullptr || ob->state == DT_OBSTACLE_EMPTY || ob->state == DT_OBSTACLE_REMOVING) continue;
-        ReserveRequest(ob->touched, ob->ntouched);
-        if (dtStatusFailed(tileCache_->removeObstacle(ref))) --pendingRequests_;
+void TileCacheMesh::PlaceTile(int tile, std::vector<BuiltLayer>& built) {
+    const int tx = tile % grid_.tilesX;
+    const int tz = tile / grid_.tilesX;
+    for (BuiltLayer& b : built) {
+        navMesh_->removeTile(navMesh_->getTileRefAt(tx, tz, b.layer), nullptr, nullptr);
+        // The mesh owns the data from here on; a tile it refuses is left empty.
+        if (b.data != nullptr &&
+            dtStatusFailed(navMesh_->addTile(b.data, b.size, DT_TILE_FREE_DATA, 0, nullptr)))
+            dtFree(b.data);
+        b.data = nullptr;
     }
+    built.clear();
 }
 
-void TileCacheMesh::Flush() {
-    if (!tileCache_ || pendingRequests_ == 0) return;
-    bool upToDate = false;
-    // One update handles the queued requests and rebuilds one tile; each further one rebuilds
-    // the next tile. The bound only guards against a tile cache that never settles.
-    for (int i = 0; i < kQueueLimit * 4 && !upToDate; ++i)
-        tileCache_->update(0, navMesh_.get(), &upToDate);
-    pendingRequests_ = 0;
-    pendingTiles_.clear();
-}
-
-int TileCacheMesh::obstacleCount() const {
-    if (!tileCache_) return 0;
-    int count = 0;
-    for (int i = 0; i < tileCache_->getObstacleCount(); ++i) {
-        const unsigned char state = tileCache_->getObstacle(i)->state;
-        if (state == DT_OBSTACLE_PROCESSING || state == DT_OBSTACLE_PROCESSED) ++count;
+size_t TileCacheMesh::storedBytes() const {
+    size_t bytes = obstacles_.capacity() * sizeof(Obstacle) + freeIds_.capacity() * sizeof(ObstacleId);
+    for (const auto& layers : tileLayers_) {
+        for (const LayerBlob& blob : layers)
+            bytes += static_cast<size_t>(blob.size);
     }
-    return count;
+    for (const auto& list : tileObstacles_)
+        bytes += list.capacity() * sizeof(ObstacleId);
+    return bytes;
 }
 
 bool TileCacheMesh::FindNearest(Vector3 point, Vector3 halfExtents, uint32_t& ref, Vector3& nearest) const {

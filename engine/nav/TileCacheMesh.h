@@ -1,6 +1,12 @@
-// The baked navigation mesh: Detour's tiled mesh with the tile cache under it, so box obstacles
-// are cut in and taken out by rebuilding only the tiles they touch, and the queries agents and
-// the game ask of it. Internal to the navigation module; Detour stays out of this header.
+// The baked navigation mesh: Detour's tiled mesh built from stored voxel layers, one per tile and
+// floor, so box obstacles are cut in and taken out by rebuilding only the tiles they touch, and
+// the queries agents and the game ask of it. Internal to the navigation module; Detour stays out
+// of this header.
+//
+// Obstacles are marked into a tile's layer cells just before its polygons are built, at the bake
+// and at every rebuild of the tile, from the list of obstacles each tile keeps. A tile therefore
+// always comes out the same for the same obstacles, whichever order they came and went in, and
+// there is no limit on how many there are.
 #pragma once
 
 #include <array>
@@ -15,7 +21,6 @@
 
 class dtNavMesh;
 class dtNavMeshQuery;
-class dtTileCache;
 
 namespace engine {
 
@@ -34,36 +39,32 @@ enum class PathSearch { Complete, Partial, Failed };
 
 class TileCacheMesh {
   public:
-    // The pieces a box was cut into; a box wider than a tile is cut so no piece touches more
-    // tiles than the tile cache can track.
-    using ObstacleIds = std::vector<uint32_t>;
+    // Names an obstacle of the mesh; 0 is none.
+    using ObstacleId = uint32_t;
 
     TileCacheMesh();
     ~TileCacheMesh();
     TileCacheMesh(const TileCacheMesh&) = delete;
     TileCacheMesh& operator=(const TileCacheMesh&) = delete;
 
-    // Bakes `geometry` with `boxes` cut in, filling one id list per box. On failure returns false
+    // Bakes `geometry` with `boxes` cut in, filling one id per box. On failure returns false
     // with the reason in `error` and leaves no mesh.
     bool Bake(const NavGeometry& geometry, const NavMeshBuildSettings& settings,
-              const std::vector<ObstacleBox>& boxes, std::vector<ObstacleIds>& ids, std::string& error);
-    // Rebuilds the mesh from the layers of the last bake with a new obstacle capacity and the
-    // given boxes (every id handed out before is void).
-    bool Rebuild(int obstacleCapacity, const std::vector<ObstacleBox>& boxes, std::vector<ObstacleIds>& ids,
-                 std::string& error);
+              const std::vector<ObstacleBox>& boxes, std::vector<ObstacleId>& ids, std::string& error);
     bool ready() const { return navMesh_ != nullptr; }
     // Triangles the last bake left out (bad indices or coordinates).
     int skippedTriangles() const { return skippedTriangles_; }
 
-    // Obstacle requests. They take effect at the next Flush(), which the mesh also runs on its
-    // own whenever the tile cache's request queue (64) or tile rebuild list (64) would overflow.
-    // AddObstacle returns false when every obstacle slot is taken.
-    bool AddObstacle(const ObstacleBox& box, ObstacleIds& ids);
-    void RemoveObstacle(const ObstacleIds& ids);
-    // Rebuilds tiles until the tile cache has handled every request.
-    void Flush();
-    int obstacleCapacity() const { return obstacleCapacity_; }
-    int obstacleCount() const;
+    // Obstacle changes mark the tiles they touch; they take effect at the next Flush().
+    ObstacleId AddObstacle(const ObstacleBox& box);
+    void RemoveObstacle(ObstacleId id);
+    // Rebuilds every tile an obstacle change touched, once; returns how many tiles it rebuilt.
+    int Flush();
+    // Room in the obstacle table before it grows (it grows without limit).
+    int obstacleCapacity() const { return static_cast<int>(obstacles_.capacity()); }
+    int obstacleCount() const { return liveObstacles_; }
+    // Bytes kept for rebuilding tiles: the stored layers and the obstacle tables.
+    size_t storedBytes() const;
 
     // Queries. Refs name polygons; 0 is none.
     bool FindNearest(Vector3 point, Vector3 halfExtents, uint32_t& ref, Vector3& nearest) const;
@@ -88,44 +89,53 @@ class TileCacheMesh {
     struct DetourDeleter {
         void operator()(dtNavMesh* p) const;
         void operator()(dtNavMeshQuery* p) const;
-        void operator()(dtTileCache* p) const;
     };
-    struct TileCacheParts;
+    struct Parts;
+
+    // An obstacle as the layers are marked with it, and the tiles it lies on.
+    struct Obstacle {
+        bool live = false;
+        bool axisAligned = true;
+        std::array<float, 3> bmin{};  // the box's bounds (turned: the bounds of its circle)
+        std::array<float, 3> bmax{};
+        std::array<float, 3> center{};
+        std::array<float, 3> half{};
+        std::array<float, 2> rotAux{};
+        int tx0 = 0, tz0 = 0, tx1 = -1, tz1 = -1;  // tiles touched, inclusive
+    };
+    // Polygon data built for one layer of a tile, ready to hand to the mesh.
+    struct BuiltLayer {
+        int layer = 0;
+        unsigned char* data = nullptr;  // Detour's allocation; null for a layer with no polygons
+        int size = 0;
+    };
 
     bool ResolveGrid(const NavGeometry& geometry, std::string& error);
-    bool CreateCaches(int obstacleCapacity, std::string& error);
-    // Splits a box into pieces small enough for the tile cache to track.
-    std::vector<ObstacleBox> Pieces(const ObstacleBox& box) const;
-    // Adds the pieces of every box; while `baking`, no tile is rebuilt.
-    bool CarveAll(const std::vector<ObstacleBox>& boxes, std::vector<ObstacleIds>& ids, std::string& error);
-    // A piece ready to hand to the tile cache, with the tiles it will touch (sorted, unused
-    // entries last).
-    struct Piece {
-        ObstacleBox box;
-        bool axisAligned = true;
-        Vector3 half{0, 0, 0};
-        std::array<float, 3> bmin{};
-        std::array<float, 3> bmax{};
-        std::array<uint32_t, 8> touched{};
-        int touchedCount = 0;
-    };
-    Piece Prepare(const ObstacleBox& box) const;
-    bool AddPiece(const Piece& piece, uint32_t& ref);
-    // Makes room in the tile cache's queues for a request touching these tiles.
-    void ReserveRequest(const uint32_t* touched, int touchedCount);
+    bool CreateMesh(int layerCount, std::string& error);
+    Obstacle Prepare(const ObstacleBox& box) const;
+    ObstacleId Store(const Obstacle& obstacle);
+    void MarkDirty(const Obstacle& obstacle);
+    // Builds the polygons of tile `tile`'s stored layers with its obstacles marked in, using
+    // `scratch` (one per thread). Returns false when Detour runs out of memory.
+    bool BuildTile(int tile, int scratch, std::vector<BuiltLayer>& out);
+    // Puts built layers of tile `tile` into the mesh, replacing what it had there.
+    void PlaceTile(int tile, std::vector<BuiltLayer>& built);
+    void GrowObstacleTable(size_t wanted);
 
     NavMeshBuildSettings settings_;
     BakeGrid grid_;
-    std::vector<LayerBlob> layers_;
-    std::unique_ptr<TileCacheParts> parts_;
-    std::unique_ptr<dtTileCache, DetourDeleter> tileCache_;
+    // Per tile (x + z * tilesX): its stored layers and the obstacles touching it.
+    std::vector<std::vector<LayerBlob>> tileLayers_;
+    std::vector<std::vector<ObstacleId>> tileObstacles_;
+    std::vector<Obstacle> obstacles_;  // id - 1
+    std::vector<ObstacleId> freeIds_;
+    int liveObstacles_ = 0;
+    std::vector<unsigned char> dirty_;
+    std::vector<int> dirtyTiles_;
+    std::unique_ptr<Parts> parts_;
     std::unique_ptr<dtNavMesh, DetourDeleter> navMesh_;
     std::unique_ptr<dtNavMeshQuery, DetourDeleter> query_;
-    int obstacleCapacity_ = 0;
     int skippedTriangles_ = 0;
-    // Requests handed to the tile cache since its last update, and the tiles they touch.
-    int pendingRequests_ = 0;
-    std::vector<uint32_t> pendingTiles_;
 };
 
 }  // namespace engine

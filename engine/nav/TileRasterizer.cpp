@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <mutex>
 #include <thread>
 
 #include "engine/nav/NavGeometry.h"
@@ -164,36 +163,46 @@ bool RasterizeTile(int tx, int tz, const BinnedGeometry& geo, const BakeGrid& gr
 
 }  // namespace
 
-bool TileRasterizer::Rasterize(const NavGeometry& geometry, const BakeGrid& grid, int threads,
-                               dtTileCacheCompressor& codec, std::vector<LayerBlob>& layers,
-                               int& skippedTriangles) {
-    const BinnedGeometry geo = Bin(geometry, grid, skippedTriangles);
-    const int tileCount = grid.tilesX * grid.tilesZ;
-    std::vector<std::vector<LayerBlob>> perTile(static_cast<size_t>(tileCount));
+int TileRasterizer::Workers(int threads, int count) {
+    // A thread costs more to start than a few tiles take to build.
+    return std::clamp(std::min(threads, count / 4), 1, 16);
+}
+
+bool TileRasterizer::ParallelFor(int count, int threads, const std::function<bool(int, int)>& work) {
     std::atomic<int> next{0};
     std::atomic<bool> failed{false};
-
-    auto work = [&] {
-        rcContext ctx(false);
-        for (int t = next++; t < tileCount && !failed; t = next++) {
-            if (!RasterizeTile(t % grid.tilesX, t / grid.tilesX, geo, grid, ctx, codec, perTile[t]))
-                failed = true;
+    auto run = [&](int worker) {
+        for (int i = next++; i < count && !failed; i = next++) {
+            if (!work(i, worker)) failed = true;
         }
     };
-    const int workers = std::clamp(std::min(threads, tileCount / 4), 1, 16);
+    const int workers = Workers(threads, count);
     std::vector<std::thread> pool;
     for (int i = 1; i < workers; ++i)
-        pool.emplace_back(work);
-    work();
+        pool.emplace_back(run, i);
+    run(0);
     for (std::thread& t : pool)
         t.join();
-    if (failed) return false;
+    return !failed;
+}
 
-    for (auto& tileLayers : perTile) {
-        for (LayerBlob& blob : tileLayers)
-            layers.push_back(std::move(blob));
-    }
-    return true;
+bool TileRasterizer::Rasterize(const NavGeometry& geometry, const BakeGrid& grid, int threads,
+                               dtTileCacheCompressor& codec, std::vector<std::vector<LayerBlob>>& tileLayers,
+                               int& skippedTriangles, const std::function<bool(int, int)>& afterTile) {
+    const BinnedGeometry geo = Bin(geometry, grid, skippedTriangles);
+    const int tileCount = grid.tilesX * grid.tilesZ;
+    tileLayers.clear();
+    tileLayers.resize(static_cast<size_t>(tileCount));
+    // One Recast context per worker: it is not shared between threads.
+    std::vector<std::unique_ptr<rcContext>> contexts;
+    for (int i = 0; i < Workers(threads, tileCount); ++i)
+        contexts.push_back(std::make_unique<rcContext>(false));
+    return ParallelFor(tileCount, threads, [&](int t, int worker) {
+        if (!RasterizeTile(t % grid.tilesX, t / grid.tilesX, geo, grid, *contexts[worker], codec,
+                           tileLayers[t]))
+            return false;
+        return !afterTile || afterTile(t, worker);
+    });
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // tile cache stores and rebuilds polygons from. Internal to the navigation module.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,14 +43,22 @@ struct LayerBlob {
 
 class TileRasterizer {
   public:
-    // Rasterises every tile of `grid`, spreading the tiles over up to `threads` threads, and
-    // stores each layer with `codec` (the tile cache's own, called from every thread at once).
-    // Triangles with an index outside the vertices, or with a vertex that is not finite, are
-    // skipped (their count is written to `skippedTriangles`). Returns false when Recast runs out
-    // of memory.
+    // How many threads work on `count` items when `threads` are offered (at least 1).
+    static int Workers(int threads, int count);
+    // Runs `work(item, worker)` for every item in [0, count) on Workers(threads, count) threads,
+    // worker numbered from 0; stops handing out items once a call returns false, and returns
+    // false then.
+    static bool ParallelFor(int count, int threads, const std::function<bool(int item, int worker)>& work);
+    // Rasterises every tile of `grid` on Workers(threads, tile count) threads and stores each
+    // tile's layers (index x + z * tilesX) with `codec` (the mesh's own, called from every
+    // thread at once). `afterTile(tile, worker)`, when given, runs on the same thread right after
+    // a tile's layers are stored, so the tile's polygons are built while it is still in the
+    // cache. Triangles with an index outside the vertices, or with a vertex that is not finite,
+    // are skipped (their count is written to `skippedTriangles`). Returns false when Recast runs
+    // out of memory or `afterTile` fails.
     static bool Rasterize(const NavGeometry& geometry, const BakeGrid& grid, int threads,
-                          dtTileCacheCompressor& codec, std::vector<LayerBlob>& layers,
-                          int& skippedTriangles);
+                          dtTileCacheCompressor& codec, std::vector<std::vector<LayerBlob>>& tileLayers,
+                          int& skippedTriangles, const std::function<bool(int tile, int worker)>& afterTile);
 };
 
 }  // namespace engine

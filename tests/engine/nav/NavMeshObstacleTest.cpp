@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "tests/engine/nav/NavTestScene.h"
 
 using namespace engine;
@@ -194,4 +198,201 @@ TEST_F(Carving, ObstaclesWithoutAMeshWaitForTheBake) {
     EXPECT_TRUE(Walkable({-4, 0, 0}));
     EXPECT_FALSE(Walkable({-4, 0, 8}));
     EXPECT_EQ(nav().carvedObstacleCount(), 1);
+}
+
+namespace {
+
+// A field of unit blocks (one unit apart, so their grown cuts close every gap) across several
+// tiles, and a set of them dug out: a corridor through the field, crossing tile borders, and
+// single blocks here and there.
+struct DugField {
+    static constexpr int kSide = 14;
+    static constexpr float kFirst = -13.0f;  // the field crosses the tile borders at -8 and 4
+
+    static Vector3 Spot(int x, int z) {
+        return {kFirst + 2.0f * static_cast<float>(x), 0, kFirst + 2.0f * static_cast<float>(z)};
+    }
+    static bool Dug(int x, int z) { return z == 6 || (x == 3 && z < 6) || (x * 7 + z * 3) % 11 == 0; }
+};
+
+// What the mesh offers over the field: the nearest mesh point to each point of a fine grid, and
+// paths from one side of the field to the other through the dug gaps.
+struct WalkableArea {
+    std::vector<std::pair<bool, Vector3>> samples;
+    std::vector<std::vector<Vector3>> paths;
+    int polygons = 0;
+};
+
+WalkableArea Survey(NavMeshSystem& nav) {
+    WalkableArea area;
+    area.polygons = nav.polygonCount();
+    const float from = DugField::kFirst - 2.0f;
+    const float to = DugField::kFirst + 2.0f * DugField::kSide;
+    for (float z = from; z <= to; z += 0.35f) {
+        for (float x = from; x <= to; x += 0.35f) {
+            NavMeshHit hit;
+            const bool found = NavMesh::SamplePosition({x, 0, z}, hit, 0.3f);
+            area.samples.emplace_back(found, found ? hit.position : Vector3{0, 0, 0});
+        }
+    }
+    const std::vector<std::pair<Vector3, Vector3>> trips = {
+        {{-18, 0, -18}, {18, 0, 18}},
+        {{-18, 0, -1}, {18, 0, -1}},
+        {{DugField::Spot(3, 0).x, 0, -17}, {18, 0, -1}},
+    };
+    for (const auto& [start, end] : trips) {
+        NavMeshPath path;
+        NavMesh::CalculatePath(start, end, path);
+        area.paths.push_back(path.corners());
+    }
+    return area;
+}
+
+// Makes each dug spot's block turn itself off in its first Start, as a mine restoring its stored
+// lives does in the frame its ground bakes.
+class DigAtStart : public Component {
+  public:
+    std::vector<NavMeshObstacle*> blocks;
+    void Start() override {
+        for (NavMeshObstacle* block : blocks)
+            block->setEnabled(false);
+    }
+};
+
+}  // namespace
+
+TEST_F(Carving, AMeshBakedWithBlocksAlreadyDugHasTheWalkableAreaOfOneDugInPlay) {
+    enum class Way { DugInPlay, DugBeforeTheBake, DugByAStartInTheBakeFrame };
+    std::map<Way, WalkableArea> areas;
+    for (const Way way : {Way::DugInPlay, Way::DugBeforeTheBake, Way::DugByAStartInTheBakeFrame}) {
+        std::vector<GameObject*> made;
+        std::vector<NavMeshObstacle*> dug;
+        for (int z = 0; z < DugField::kSide; ++z) {
+            for (int x = 0; x < DugField::kSide; ++x) {
+                NavMeshObstacle* block =
+                    MakeBox(DugField::Spot(x, z), {1, 1, 1}, 15.0f * static_cast<float>(x % 3));
+                made.push_back(block->gameObject());
+                if (DugField::Dug(x, z)) dug.push_back(block);
+            }
+        }
+        const int intact = static_cast<int>(made.size() - dug.size());
+        NavMeshSurface* ground = nullptr;
+        if (way == Way::DugInPlay) {
+            ground = MakeGround(40);
+            Step(1);
+            ASSERT_EQ(nav().carvedObstacleCount(), static_cast<int>(made.size()));
+            for (NavMeshObstacle* block : dug)
+                block->setEnabled(false);
+            Step(1);
+        } else if (way == Way::DugBeforeTheBake) {
+            for (NavMeshObstacle* block : dug)
+                block->setEnabled(false);
+            ground = MakeGround(40);
+            Step(1);
+        } else {
+            ground = MakeGround(40, /*bakeNow=*/false);
+            GameObject* digger = GameObject::Create("Digger");
+            digger->AddComponent<DigAtStart>()->blocks = dug;
+            made.push_back(digger);
+            Step(1);
+            EXPECT_EQ(nav().lastRebuiltTileCount(), 0)
+                << "the dug blocks were never cut in, so no tile is rebuilt";
+        }
+        made.push_back(ground->gameObject());
+        EXPECT_EQ(nav().carvedObstacleCount(), intact);
+        areas[way] = Survey(nav());
+        for (GameObject* object : made)
+            DestroyImmediate(object);
+    }
+
+    const WalkableArea& reference = areas[Way::DugInPlay];
+    ASSERT_GT(reference.paths[1].size(), 1u) << "the corridor is open in play";
+    for (const Way way : {Way::DugBeforeTheBake, Way::DugByAStartInTheBakeFrame}) {
+        const WalkableArea& area = areas[way];
+        const int name = static_cast<int>(way);
+        EXPECT_EQ(area.polygons, reference.polygons) << name;
+        ASSERT_EQ(area.samples.size(), reference.samples.size());
+        int differing = 0;
+        for (size_t i = 0; i < area.samples.size(); ++i) {
+            if (area.samples[i].first != reference.samples[i].first ||
+                glm::distance(area.samples[i].second, reference.samples[i].second) > 1e-4f)
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0) << name << ": points whose nearest mesh point differs";
+        for (size_t p = 0; p < reference.paths.size(); ++p) {
+            ASSERT_EQ(area.paths[p].size(), reference.paths[p].size()) << name << ", path " << p;
+            for (size_t c = 0; c < area.paths[p].size(); ++c)
+                EXPECT_LT(glm::distance(area.paths[p][c], reference.paths[p][c]), 1e-4f)
+                    << name << ", path " << p << ", corner " << c;
+        }
+    }
+}
+
+TEST_F(Carving, DiggingOneBlockRebuildsOnlyTheTileUnderIt) {
+    MakeGround(40);
+    // Tiles are 12 units wide from the ground's corner at -20: (-2, -2) lies inside tile (1, 1).
+    NavMeshObstacle* inside = MakeBox({-2, 0, -2}, {1, 1, 1});
+    // (-8, 0) lies on the border of two tiles, which both carry its cut.
+    NavMeshObstacle* onBorder = MakeBox({-8, 0, 0}, {1, 1, 1});
+    Step(1);
+    ASSERT_FALSE(Walkable({-2, 0, -2}));
+    inside->setEnabled(false);
+    Step(1);
+    EXPECT_EQ(nav().lastRebuiltTileCount(), 1);
+    EXPECT_TRUE(Walkable({-2, 0, -2}));
+    onBorder->setEnabled(false);
+    Step(1);
+    EXPECT_EQ(nav().lastRebuiltTileCount(), 2);
+    EXPECT_TRUE(Walkable({-8, 0, 0}));
+    Step(1);
+    EXPECT_EQ(nav().lastRebuiltTileCount(), 0) << "a quiet frame rebuilds nothing";
+}
+
+TEST_F(Carving, MoreObstaclesThanTheOldSixteenBitLimitBakeIntoAWalkableCarvedMesh) {
+    // A square mine of touching unit blocks, ten units of open ground around it.
+    constexpr int kSide = 260;
+    const float first = -static_cast<float>(kSide) * 0.5f + 0.5f;
+    ASSERT_GT(kSide * kSide, 65535);
+    auto spot = [&](int x, int z) {
+        return Vector3{first + static_cast<float>(x), 0, first + static_cast<float>(z)};
+    };
+    std::vector<NavMeshObstacle*> blocks;
+    for (int z = 0; z < kSide; ++z) {
+        for (int x = 0; x < kSide; ++x)
+            blocks.push_back(MakeBox(spot(x, z), {1, 1, 1}));
+    }
+    MakeGround(static_cast<float>(kSide) + 20);
+    EXPECT_EQ(nav().carvedObstacleCount(), static_cast<int>(blocks.size()));
+    for (size_t i = 0; i < blocks.size(); i += 997) {
+        const Vector3 at = blocks[i]->transform()->position();
+        EXPECT_FALSE(Walkable({at.x, 0, at.z}, 0.4f)) << at.x << ", " << at.z;
+    }
+    const Vector3 west{first - 5, 0, 0.5f};
+    const Vector3 east{-first + 5, 0, 0.5f};
+    EXPECT_TRUE(Walkable(west));
+    EXPECT_TRUE(Walkable(east));
+    NavMeshPath around;
+    ASSERT_TRUE(NavMesh::CalculatePath(west, east, around));
+    float aroundLength = 0;
+    for (size_t c = 1; c < around.corners().size(); ++c)
+        aroundLength += glm::distance(around.corners()[c - 1], around.corners()[c]);
+    EXPECT_GT(aroundLength, static_cast<float>(kSide) * 1.3f) << "the way round the mine, not through it";
+
+    // Three rows dug across the middle open a corridor (each block's cut reaches half a unit
+    // past it, so one row alone stays closed).
+    const int middle = kSide / 2;
+    for (int z = middle - 1; z <= middle + 1; ++z) {
+        for (int x = 0; x < kSide; ++x)
+            blocks[static_cast<size_t>(z) * kSide + x]->setEnabled(false);
+    }
+    NavMeshAgent* agent = MakeAgent(west, 0.4f);
+    Step(1);
+    EXPECT_EQ(nav().carvedObstacleCount(), static_cast<int>(blocks.size()) - 3 * kSide);
+    NavMeshPath through;
+    ASSERT_TRUE(NavMesh::CalculatePath(west, east, through));
+    EXPECT_EQ(through.status(), NavMeshPathStatus::PathComplete);
+    for (const Vector3& corner : through.corners())
+        EXPECT_LT(std::fabs(corner.z - 0.5f), 1.0f) << "straight through the corridor";
+    ASSERT_TRUE(agent->SetDestination(east));
+    EXPECT_GT(RunUntil([&] { return Near(agent, east, 0.3f); }, 120.0f, 0.1f), 0) << "an agent walks it";
 }
