@@ -39,7 +39,7 @@ using engine::Vector3;
 namespace {
 // Where the machine walks to drill `block`: its mining point, or the block itself without one.
 Vector3 MiningPointOf(const StoneBlock& block) {
-    if (const engine::Transform* point = block.miningPoint.get()) return point->position();
+    if (const auto point = block.miningPoint.get()) return *point;
     return block.transform()->position();
 }
 }  // namespace

@@ -30,14 +30,18 @@ int FractureStoneManager::WornPieceCount(float lifePercentage, int pieceCount) {
 }
 
 void FractureStoneManager::Init(engine::Transform* miningPointRef) {
+    Init(BlockPoint(miningPointRef, engine::Vector3(0)));
+}
+
+void FractureStoneManager::Init(const BlockPoint& miningPointRef) {
     miningPoint = miningPointRef;
     _pieces = pieces;
-    if (miningPointRef == nullptr) {
+    if (!miningPointRef) {
         engine::Log::Warning("[WARNING] FractureStoneManager " + name() +
                              " has no mining point: its pieces break in model order");
         return;
     }
-    const engine::Vector3 point = miningPointRef->position();
+    const engine::Vector3 point = miningPointRef.position();
     struct Keyed {
         float distance;
         engine::WeakRef<engine::GameObject> piece;

@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/feedback/SkinPropertyBlock.h"
+#include "game/mine/BlockPoint.h"
 
 namespace game {
 
@@ -20,6 +21,8 @@ class FractureStoneManager : public engine::Component {
     // Remembers the drilling point and orders the pieces by their straight-line distance to it,
     // nearest first (pieces at equal distance keep their model order). Without a point the model
     // order is kept, with a warning.
+    void Init(const BlockPoint& miningPointRef);
+    // The same with a transform's position as the point.
     void Init(engine::Transform* miningPointRef);
     // Gives every piece renderer the block's material (shared, not copied).
     void AssignMaterial(const std::shared_ptr<engine::Material>& material);
@@ -41,7 +44,7 @@ class FractureStoneManager : public engine::Component {
 
     // Set by Init.
     std::vector<engine::WeakRef<engine::GameObject>> _pieces;
-    engine::WeakRef<engine::Transform> miningPoint;
+    BlockPoint miningPoint;
 };
 
 }  // namespace game

@@ -118,7 +118,7 @@ void StoneBlock::SpawnFracture() {
                            " has no FractureStoneManager");
         return;
     }
-    fracture->Init(_fractureMiningPoint.get());
+    fracture->Init(_fractureMiningPoint);
     fracture->AssignMaterial(stoneMaterial);
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Transform.h"
+#include "game/mine/BlockPoint.h"
 #include "game/mine/FractureStoneManager.h"
 #include "game/mine/StoneBlockMiner.h"
 
@@ -81,11 +82,13 @@ class StoneBlock : public engine::Component {
 
     // Scene data, set by the mine generator.
     std::shared_ptr<const engine::Prefab> _prefabFractureStoneManager;
-    engine::WeakRef<engine::Transform> _fractureMiningPoint;
+    // Where the pieces start to break: the middle of the front face.
+    BlockPoint _fractureMiningPoint;
     engine::WeakRef<engine::GameObject> FullStoneBlockGameobject;
     std::shared_ptr<engine::Material> stoneMaterial;
     engine::WeakRef<engine::GameObject> visualGO;
-    engine::WeakRef<engine::Transform> miningPoint;
+    // Where a machine stands to drill: on the ground, in front of the front face.
+    BlockPoint miningPoint;
     engine::WeakRef<engine::NavMeshObstacle> _navMeshObstacle;
     engine::WeakRef<engine::Collider> _collider;
     engine::LayerMask stoneBlockCheckMask = engine::kAllLayers;

@@ -110,19 +110,14 @@ std::shared_ptr<const engine::Prefab> StoneMineGenerator::MakeBlockTemplate(
         renderer->setMesh(mesh);
         renderer->setSharedMaterial(material);
 
-        engine::GameObject* miningPoint = engine::GameObject::Create("MiningPoint", root.transform());
-        miningPoint->transform()->setLocalPosition(engine::Vector3(0, 0, half + kMiningPointClearance));
-        engine::GameObject* fracturePoint =
-            engine::GameObject::Create("FractureMiningPoint", root.transform());
-        fracturePoint->transform()->setLocalPosition(engine::Vector3(0, half, half));
-
         StoneBlock* block = root.AddComponent<StoneBlock>();
         block->_prefabFractureStoneManager = fracture;
-        block->_fractureMiningPoint = fracturePoint->transform();
+        block->_fractureMiningPoint = BlockPoint(root.transform(), engine::Vector3(0, half, half));
         block->FullStoneBlockGameobject = full;
         block->stoneMaterial = material;
         block->visualGO = visual;
-        block->miningPoint = miningPoint->transform();
+        block->miningPoint =
+            BlockPoint(root.transform(), engine::Vector3(0, 0, half + kMiningPointClearance));
         block->_navMeshObstacle = obstacle;
         block->_collider = collider;
         block->stoneBlockCheckMask = engine::LayerMask::MaskOf(layer);

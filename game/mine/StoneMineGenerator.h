@@ -25,8 +25,9 @@ class StoneMineGenerator {
   public:
     StoneMineGenerator() = delete;
 
-    // The navigation mesh carves at most 65535 obstacles, with a quarter to spare.
-    static constexpr int kMaxBlocks = 50000;
+    // A level's start grows with its blocks (some 6 ms for each thousand): this many start within
+    // about a second.
+    static constexpr int kMaxBlocks = 100000;
     // A block's mining point stands this far in front of its front face, on the ground.
     static constexpr float kMiningPointClearance = 0.5f;
 
@@ -43,8 +44,8 @@ class StoneMineGenerator {
 
     // The template of one block variant: a root on `layer` carrying the StoneBlock (full life
     // `blockLife`, front ray mask = `layer`), a box collider and a carving obstacle of the block's
-    // cube; "Visual" (the squash pivot, at the block's foot) holding "FullStoneBlock"; the
-    // "MiningPoint" and the "FractureMiningPoint" (the middle of the front face).
+    // cube; "Visual" (the squash pivot, at the block's foot) holding "FullStoneBlock"; the mining
+    // point and the pieces' breaking point (the middle of the front face) as points of the root.
     static std::shared_ptr<const engine::Prefab> MakeBlockTemplate(
         std::string name, float stoneSize, int blockLife, int layer, std::shared_ptr<engine::Mesh> mesh,
         std::shared_ptr<engine::Material> material, std::shared_ptr<const engine::Prefab> fracture);

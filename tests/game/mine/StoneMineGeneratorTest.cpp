@@ -125,6 +125,41 @@ TEST_F(MineGenerator, BlocksStandOnTheirRingsFacingOutwardWithTheMiningPointInFr
                 1.0f, 1e-5f);
 }
 
+TEST_F(MineGenerator, ABlocksPointsAreDataThatFollowTheBlockAndEmptyOnceItIsGone) {
+    StoneMineManager* mine = EmptyMine();
+    StoneBlock* block = PlaceBlock(*mine, Vector3(3, 0, 1), 90);
+    // Three objects a block: the root, the squash pivot and the whole look under it.
+    const engine::GameObject& root = *block->gameObject();
+    ASSERT_EQ(root.children().size(), 1u);
+    EXPECT_EQ(root.children().front().get(), block->visualGO.get());
+    ASSERT_EQ(block->visualGO->children().size(), 1u);
+    EXPECT_EQ(block->visualGO->children().front().get(), block->FullStoneBlockGameobject.get());
+    EXPECT_TRUE(block->FullStoneBlockGameobject->children().empty());
+
+    // Read where the block stands now, also after it was moved.
+    struct Pose {
+        Vector3 foot;
+        float yaw;
+    };
+    for (const Pose& pose : {Pose{Vector3(3, 0, 1), 90}, Pose{Vector3(-2, 0, 5), 200}}) {
+        block->transform()->SetPositionAndRotation(pose.foot, engine::math::Euler(0, pose.yaw, 0));
+        const engine::Transform& t = *block->transform();
+        const Vector3 mining =
+            t.position() + t.forward() * (0.5f + StoneMineGenerator::kMiningPointClearance);
+        const Vector3 face = t.position() + t.forward() * 0.5f + Vector3(0, 0.5f, 0);
+        EXPECT_NEAR(glm::distance(block->miningPoint->position(), mining), 0.0f, 1e-5f) << pose.yaw;
+        EXPECT_NEAR(glm::distance(block->_fractureMiningPoint->position(), face), 0.0f, 1e-5f) << pose.yaw;
+        ASSERT_TRUE(block->miningPoint.get().has_value());
+        EXPECT_EQ(*block->miningPoint.get(), block->miningPoint->position());
+    }
+    const BlockPoint kept = block->miningPoint;
+    ASSERT_TRUE(kept);
+    engine::DestroyImmediate(block->gameObject());
+    EXPECT_FALSE(kept) << "a point of a block that is gone reads as empty";
+    EXPECT_FALSE(kept.get().has_value());
+    EXPECT_EQ(kept.position(), Vector3(0));
+}
+
 TEST_F(MineGenerator, BlocksCarryTheirBoxOnTheirOwnLayerAndCarveTheNavigationMesh) {
     StoneMineManager* mine = Build(Tiny(2));
     const int layer = engine::LayerMask::NameToLayer(game::layers::kStoneBlock.name);
