@@ -107,15 +107,26 @@ constexpr LifeMix kMixes[] = {
     {120, 30},  // heavy wear: 600 blocks worn, each spawning its pieces at the start
 };
 
-// Writes the mix's lives to the store file, once per mix for the program.
-void PrepareStoredMine(int mix) {
-    static int prepared = -1;
-    if (prepared == mix) return;
+// Writes the stored lives of a mine of `layers` rings to the store file: `destroyedPerMille`
+// dug out and `wornPerMille` worn, or an empty store when both are 0. Once per layout for the
+// program, as every case that reads the store comes through here.
+void PrepareStore(int layers, int destroyedPerMille, int wornPerMille) {
+    static int prepared[3] = {-1, -1, -1};
+    if (prepared[0] == layers && prepared[1] == destroyedPerMille && prepared[2] == wornPerMille) return;
     auto engine = NewEngine();
     engine::PlayerPrefs::DeleteAll();
-    game::StoneMineManager* mine = game::StoneMineGenerator::BuildMine(BigMine());
-    StoreLives(*mine, kMixes[mix].destroyed, kMixes[mix].worn);
-    prepared = mix;
+    if (destroyedPerMille > 0 || wornPerMille > 0) {
+        game::StoneMineManager* mine = game::StoneMineGenerator::BuildMine(BigMine(3, layers));
+        StoreLives(*mine, destroyedPerMille, wornPerMille);
+    }
+    engine::PlayerPrefs::Save();
+    prepared[0] = layers;
+    prepared[1] = destroyedPerMille;
+    prepared[2] = wornPerMille;
+}
+
+void PrepareStoredMine(int mix) {
+    PrepareStore(BigMine().generatedLayerCount, kMixes[mix].destroyed, kMixes[mix].worn);
 }
 
 void BM_NearestBlock(benchmark::State& state) {
@@ -198,36 +209,61 @@ void BM_MineGenerate20k(benchmark::State& state) {
 }
 BENCHMARK(BM_MineGenerate20k)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The whole start of the level's mine: the store opened, the mine generated, then the first
-// frame: the ground bakes its navigation mesh with every block cut in, the mine restores every
-// block (destroyed ones leave the mesh), and the navigation step carves the changes.
+// The whole start of the level's mine, from an empty scene to the first frame done: the store
+// opened, the ground and the mine built, then the first frame (the ground bakes its navigation
+// mesh, the mine restores every block's life, the navigation step takes the dug blocks out, the
+// frame's changes are committed). Arguments: the blocks dug out, in per mille, and the rings:
+// 71 (20,039 blocks) or 151 (80,569 blocks, past what the navigation's obstacle slots once held).
+// Taking the scene apart afterwards is timed apart (teardown_ms).
 void BM_MineStart20k(benchmark::State& state) {
-    PrepareStoredMine(0);
+    const int dug = static_cast<int>(state.range(0));
+    const int layers = static_cast<int>(state.range(1));
+    PrepareStore(layers, dug, dug > 0 ? 3 : 0);
+    const game::MineSettings settings = BigMine(game::MineSettings{}.fracturePiecesPerSide, layers);
+    const float ground = 2.0f * static_cast<float>(settings.OuterReach()) + 20.0f;
     using Clock = std::chrono::steady_clock;
-    double generation = 0, firstFrame = 0;
+    double generation = 0, firstFrame = 0, teardown = 0;
+    size_t blocks = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto engine = NewEngine();
         state.ResumeTiming();
         const auto start = Clock::now();
         benchmark::DoNotOptimize(engine::PlayerPrefs::HasKey("open the store"));
-        AddGround(180);
-        benchmark::DoNotOptimize(game::StoneMineGenerator::BuildMine(BigMine()));
+        AddGround(ground);
+        game::StoneMineManager* mine = game::StoneMineGenerator::BuildMine(settings);
         const auto built = Clock::now();
         engine->Step(1.0f / 60);
         const auto stepped = Clock::now();
         generation += std::chrono::duration<double, std::milli>(built - start).count();
         firstFrame += std::chrono::duration<double, std::milli>(stepped - built).count();
         state.PauseTiming();
+        if (mine == nullptr) {
+            state.SkipWithError("the mine was refused");
+            break;
+        }
+        blocks = mine->stoneBlocks().size();
+        if (mine->DestroyedBlockCount() * 1000 < static_cast<int>(blocks) * dug / 2)
+            state.SkipWithError("the stored lives were not restored");
+        const auto down = Clock::now();
         engine.reset();
+        teardown += std::chrono::duration<double, std::milli>(Clock::now() - down).count();
         state.ResumeTiming();
     }
-    // Where the time goes: the store opened and the mine generated; the first frame (the bake with
-    // every block cut in, the restore, the navigation step and the commit of the frame).
+    // Where the time goes: the store opened and the mine generated; the first frame (the bake, the
+    // restore, the navigation step and the commit of the frame).
     state.counters["generate_ms"] = benchmark::Counter(generation, benchmark::Counter::kAvgIterations);
     state.counters["first_frame_ms"] = benchmark::Counter(firstFrame, benchmark::Counter::kAvgIterations);
+    state.counters["teardown_ms"] = benchmark::Counter(teardown, benchmark::Counter::kAvgIterations);
+    state.counters["blocks"] = static_cast<double>(blocks);
 }
-BENCHMARK(BM_MineStart20k)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MineStart20k)
+    ->ArgNames({"dug_permille", "layers"})
+    ->Args({0, 71})
+    ->Args({120, 71})
+    ->Args({0, 151})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A frame of the level with the 20,000-block mine standing still (nothing drilled): what the
 // mine costs every frame just by being there.
