@@ -348,11 +348,11 @@ void PrefsStore::ReportCannotOpen(const std::string& reason) const {
 }
 
 void PrefsStore::RestartWithReadableValues(const std::string& damage) {
-    std::vector<std::pair<std::string, std::variant<int, float, std::string>>> kept;
+    std::vector<std::pair<std::string, Value>> kept;
     kept.reserve(count_);
-    for (auto& slot : values_) {
-        if (slot.second.present) kept.emplace_back(slot.first, std::move(slot.second.value));
-    }
+    values_.for_each([&kept](Map::Node& slot) {
+        if (slot.second.present) kept.emplace_back(std::string(slot.key()), std::move(slot.second.value));
+    });
     // Rows of an unknown kind cannot enter a fresh table (its CHECK refuses them); they stay in
     // the moved file.
     const std::size_t unknownRows = keptRows_;
@@ -644,22 +644,13 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
 
 PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTable) {
     sqlite3* db = db_.get();
-    {
-        // Growing the map row by row would rehash it a dozen times on the way to 20,000 keys.
-        Statement count;
-        if (!Prepare(count,
-                     throughTable ? "SELECT count(*) FROM prefs NOT INDEXED" : "SELECT count(*) FROM prefs",
-                     reason))
-            return IsDamage(sqlite3_errcode(db)) ? OpenResult::InvalidStore : OpenResult::Unusable;
-        const int rc = sqlite3_step(count.get());
-        if (rc != SQLITE_ROW) {
-            reason = sqlite3_errmsg(db);
-            return IsDamage(rc) ? OpenResult::InvalidStore : OpenResult::Unusable;
-        }
-        const auto rows = static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0));
-        values_.reserve(rows);
-        order_.reserve(rows);
-    }
+    // Every way out leaves the loaded keys findable.
+    struct Indexer {
+        Map& values;
+        ~Indexer() { values.IndexAppended(); }
+    } indexer{values_};
+    assert(values_.empty() && "loading into a store that holds keys");
+    LoadState load;
     Statement rows;
     // In key order, which is free for our table and gives the commits their write order.
     if (!Prepare(rows,
@@ -685,7 +676,7 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTab
     const auto skip = [&](std::string_view key, std::string_view why) {
         warn(key, why, "ignored");
         // A tombstone: the key reads as missing, and the next commit removes the row.
-        if (keyType == SQLITE_TEXT) MarkDirty(LoadedSlot(key));
+        if (keyType == SQLITE_TEXT) MarkDirty(LoadedSlot(key, load));
     };
 
     int rc;
@@ -713,7 +704,7 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTab
         }
 
         const int type = sqlite3_column_type(row, 2);
-        std::variant<int, float, std::string> value;
+        Value value;
         switch (static_cast<Kind>(kind)) {
             case Kind::Int: {
                 const sqlite3_int64 number = sqlite3_column_int64(row, 2);
@@ -750,10 +741,10 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTab
                     skip(key, "a string that is not text");
                     continue;
                 }
-                value = std::string(ColumnText(row, 2));
+                value = Text{std::make_unique<std::string>(ColumnText(row, 2))};
                 break;
         }
-        Entry& entry = LoadedSlot(key).second;
+        Entry& entry = LoadedSlot(key, load).second;
         entry.value = std::move(value);
         if (!entry.present) ++count_;
         entry.present = true;
@@ -769,13 +760,22 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTab
     return OpenResult::Ok;
 }
 
-PrefsStore::Map::value_type& PrefsStore::LoadedSlot(std::string_view key) {
-    auto [it, inserted] = values_.try_emplace(std::string(key));
-    if (inserted) {
-        it->second.rank = static_cast<std::uint32_t>(order_.size());
-        order_.push_back(&*it);
+PrefsStore::Map::Node& PrefsStore::LoadedSlot(std::string_view key, LoadState& load) {
+    Map::Node* node;
+    if (load.highest == nullptr || key > load.highest->key()) {
+        // Above every key loaded so far, so new; through the primary key every row is.
+        node = values_.Append(key);
+        load.highest = node;
+    } else {
+        // Only a table read in no order (or a damaged one) gets here.
+        values_.IndexAppended();
+        const auto [found, inserted] = values_.try_emplace(key);
+        if (!inserted) return *found;
+        node = found;
     }
-    return *it;
+    node->second.rank = static_cast<std::uint32_t>(order_.size());
+    order_.push_back(node);
+    return *node;
 }
 
 bool PrefsStore::Prepare(Statement& statement, const char* sql, std::string& reason) {
@@ -880,18 +880,18 @@ bool PrefsStore::WriteChanges(std::string& reason) {
         // out of order_ when much has changed, sorted by rank when little has.
         if (ranked && dirty_.size() * 8 >= order_.size()) {
             dirty_.clear();
-            for (Map::value_type* slot : order_) {
+            for (Map::Node* slot : order_) {
                 if (slot->second.dirty) dirty_.push_back(slot);
             }
         } else {
-            std::sort(dirty_.begin(), dirty_.end(), [](const Map::value_type* a, const Map::value_type* b) {
-                return a->second.rank < b->second.rank;
-            });
+            std::sort(dirty_.begin(), dirty_.end(),
+                      [](const Map::Node* a, const Map::Node* b) { return a->second.rank < b->second.rank; });
         }
         sqlite3_stmt* erase = delete_.get();
-        for (const Map::value_type* slot : dirty_) {
+        for (const Map::Node* slot : dirty_) {
             if (slot->second.present) continue;
-            sqlite3_bind_text64(erase, 1, slot->first.data(), slot->first.size(), SQLITE_STATIC, SQLITE_UTF8);
+            const std::string_view key = slot->key();
+            sqlite3_bind_text64(erase, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
             if (!Run(erase)) return abandon();
         }
         if (!WriteRows(dirty_, upsertMany_.get(), upsert_.get())) return abandon();
@@ -900,11 +900,10 @@ bool PrefsStore::WriteChanges(std::string& reason) {
     return true;
 }
 
-bool PrefsStore::WriteRows(const std::vector<Map::value_type*>& slots, sqlite3_stmt* many,
-                           sqlite3_stmt* one) {
-    std::array<const Map::value_type*, kRowsPerStatement> batch{};
+bool PrefsStore::WriteRows(const std::vector<Map::Node*>& slots, sqlite3_stmt* many, sqlite3_stmt* one) {
+    std::array<const Map::Node*, kRowsPerStatement> batch{};
     std::size_t pending = 0;
-    for (const Map::value_type* slot : slots) {
+    for (const Map::Node* slot : slots) {
         if (!slot->second.present) continue;
         batch[pending++] = slot;
         if (pending < batch.size()) continue;
@@ -920,8 +919,8 @@ bool PrefsStore::WriteRows(const std::vector<Map::value_type*>& slots, sqlite3_s
     return true;
 }
 
-void PrefsStore::BindRow(sqlite3_stmt* statement, int firstParameter, const Map::value_type& slot) {
-    const std::string& key = slot.first;
+void PrefsStore::BindRow(sqlite3_stmt* statement, int firstParameter, const Map::Node& slot) {
+    const std::string_view key = slot.key();
     const Entry& entry = slot.second;
     sqlite3_bind_text64(statement, firstParameter, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     const std::string_view kindName = kKindNames[entry.value.index()];
@@ -933,7 +932,7 @@ void PrefsStore::BindRow(sqlite3_stmt* statement, int firstParameter, const Map:
         // SQLite turns NaN into NULL, which loading reads back as NaN.
         sqlite3_bind_double(statement, firstParameter + 2, static_cast<double>(*f));
     } else {
-        const std::string& text = std::get<std::string>(entry.value);
+        const std::string& text = *std::get<Text>(entry.value).text;
         sqlite3_bind_text64(statement, firstParameter + 2, text.data(), text.size(), SQLITE_STATIC,
                             SQLITE_UTF8);
     }
@@ -941,14 +940,14 @@ void PrefsStore::BindRow(sqlite3_stmt* statement, int firstParameter, const Map:
 
 void PrefsStore::RankNewKeys() {
     if (unranked_.empty()) return;
-    const auto byKey = [](const Map::value_type* a, const Map::value_type* b) { return a->first < b->first; };
+    const auto byKey = [](const Map::Node* a, const Map::Node* b) { return a->key() < b->key(); };
     std::sort(unranked_.begin(), unranked_.end(), byKey);
     // A few keys go in by binary search; many are merged in one pass.
     if (unranked_.size() <= 32) {
-        for (Map::value_type* slot : unranked_)
+        for (Map::Node* slot : unranked_)
             order_.insert(std::upper_bound(order_.begin(), order_.end(), slot, byKey), slot);
     } else {
-        std::vector<Map::value_type*> merged;
+        std::vector<Map::Node*> merged;
         merged.reserve(order_.size() + unranked_.size());
         std::merge(order_.begin(), order_.end(), unranked_.begin(), unranked_.end(),
                    std::back_inserter(merged), byKey);
@@ -965,17 +964,18 @@ void PrefsStore::Renumber() {
 
 void PrefsStore::ForgetCommittedChanges() {
     bool erased = false;
-    for (Map::value_type* slot : dirty_) {
+    for (Map::Node* slot : dirty_) {
         slot->second.dirty = false;
         erased = erased || !slot->second.present;
     }
     if (erased) {
         // Out of the ordered list first: it must not keep pointers to erased nodes.
-        std::erase_if(order_, [](const Map::value_type* slot) { return !slot->second.present; });
+        std::erase_if(order_, [](const Map::Node* slot) { return !slot->second.present; });
         Renumber();
-        for (Map::value_type* slot : dirty_) {
-            if (!slot->second.present) values_.erase(values_.find(slot->first));
+        for (Map::Node* slot : dirty_) {
+            if (!slot->second.present) values_.erase(slot);
         }
+        values_.CompactKeys();
     }
     dirty_.clear();
     clearAll_ = false;
@@ -985,21 +985,19 @@ void PrefsStore::ForgetCommittedChanges() {
 // Values
 
 const PrefsStore::Entry* PrefsStore::Find(std::string_view key) const {
-    const auto it = values_.find(key);
-    if (it == values_.end() || !it->second.present) return nullptr;
-    return &it->second;
+    static_assert(sizeof(Map::Node) == 64, "a lookup should read its bucket and one cache line");
+    const Map::Node* slot = values_.find(key);
+    if (slot == nullptr || !slot->second.present) return nullptr;
+    return &slot->second;
 }
 
-PrefsStore::Map::value_type& PrefsStore::Slot(std::string_view key) {
-    auto it = values_.find(key);
-    if (it == values_.end()) {
-        it = values_.try_emplace(std::string(key)).first;
-        unranked_.push_back(&*it);
-    }
-    return *it;
+PrefsStore::Map::Node& PrefsStore::Slot(std::string_view key) {
+    auto [slot, inserted] = values_.try_emplace(key);
+    if (inserted) unranked_.push_back(slot);
+    return *slot;
 }
 
-void PrefsStore::MarkDirty(Map::value_type& slot) {
+void PrefsStore::MarkDirty(Map::Node& slot) {
     if (slot.second.dirty) return;
     slot.second.dirty = true;
     dirty_.push_back(&slot);
@@ -1047,17 +1045,17 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
     if (!open_) return ReportClosed("SetString", key);
     auto& slot = Slot(key);
     Entry& entry = slot.second;
-    std::string* old = std::get_if<std::string>(&entry.value);
+    Text* old = std::get_if<Text>(&entry.value);
     if (entry.present) {
-        if (old != nullptr && *old == value) return;
+        if (old != nullptr && *old->text == value) return;
     } else {
         entry.present = true;
         ++count_;
     }
     if (old != nullptr) {
-        old->assign(value);
+        old->text->assign(value);
     } else {
-        entry.value.emplace<std::string>(value);
+        entry.value.emplace<Text>(Text{std::make_unique<std::string>(value)});
     }
     MarkDirty(slot);
 }
@@ -1066,7 +1064,11 @@ template <class T>
 const T* PrefsStore::Read(std::string_view key) const {
     const Entry* entry = Find(key);
     if (entry == nullptr) return nullptr;
-    if (const T* value = std::get_if<T>(&entry->value)) return value;
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (const Text* value = std::get_if<Text>(&entry->value)) return value->text.get();
+    } else {
+        if (const T* value = std::get_if<T>(&entry->value)) return value;
+    }
     // The default stands in, and whatever the game sets next replaces the stored value: money
     // saved as a float would quietly restart from nothing, so it is said once per key.
     if (!entry->kindReported) {
@@ -1099,13 +1101,13 @@ bool PrefsStore::HasKey(std::string_view key) const {
 
 void PrefsStore::DeleteKey(std::string_view key) {
     if (!open_) return ReportClosed("DeleteKey", key);
-    const auto it = values_.find(key);
-    if (it == values_.end() || !it->second.present) return;
-    it->second.present = false;
+    Map::Node* slot = values_.find(key);
+    if (slot == nullptr || !slot->second.present) return;
+    slot->second.present = false;
     // Releases a long string now rather than at the commit.
-    it->second.value = 0;
+    slot->second.value = 0;
     --count_;
-    MarkDirty(*it);
+    MarkDirty(*slot);
 }
 
 void PrefsStore::DeleteAll() {

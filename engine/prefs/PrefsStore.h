@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <variant>
 #include <vector>
+
+#include "engine/prefs/KeyTable.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -93,8 +94,15 @@ class PrefsStore {
     bool hasUncommittedChanges() const { return clearAll_ || !dirty_.empty(); }
 
   private:
+    // A string value, held out of line so that an entry stays small and a key's node fits in one
+    // cache line; never null while it is a value.
+    struct Text {
+        std::unique_ptr<std::string> text;
+    };
+    // In the order of Kind.
+    using Value = std::variant<int, float, Text>;
     struct Entry {
-        std::variant<int, float, std::string> value;
+        Value value;
         // False for a deleted key waiting for the commit that removes its row.
         bool present = false;
         // True while the key sits in dirty_.
@@ -104,14 +112,7 @@ class PrefsStore {
         // Position in order_; meaningless while the key waits in unranked_.
         std::uint32_t rank = 0;
     };
-    // Transparent, so lookups by string_view need no temporary std::string.
-    struct KeyHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const noexcept {
-            return std::hash<std::string_view>{}(key);
-        }
-    };
-    using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+    using Map = KeyTable<Entry>;
     struct DatabaseCloser {
         void operator()(sqlite3* db) const;
     };
@@ -145,8 +146,8 @@ class PrefsStore {
     bool Prepare(Statement& statement, const char* sql, std::string& reason);
     bool WriteChanges(std::string& reason);
     // Writes the present entries of `slots`, in their order, many rows per statement.
-    static bool WriteRows(const std::vector<Map::value_type*>& slots, sqlite3_stmt* many, sqlite3_stmt* one);
-    static void BindRow(sqlite3_stmt* statement, int firstParameter, const Map::value_type& slot);
+    static bool WriteRows(const std::vector<Map::Node*>& slots, sqlite3_stmt* many, sqlite3_stmt* one);
+    static void BindRow(sqlite3_stmt* statement, int firstParameter, const Map::Node& slot);
     void RankNewKeys();
     void Renumber();
     void ForgetCommittedChanges();
@@ -162,10 +163,14 @@ class PrefsStore {
     template <class T>
     const T* Read(std::string_view key) const;
     // The key's node, created when missing.
-    Map::value_type& Slot(std::string_view key);
-    // The same while loading, where rows arrive in key order.
-    Map::value_type& LoadedSlot(std::string_view key);
-    void MarkDirty(Map::value_type& slot);
+    Map::Node& Slot(std::string_view key);
+    // The same while loading, where rows arrive in key order; keys above every loaded one are
+    // appended and indexed when the load ends.
+    struct LoadState {
+        const Map::Node* highest = nullptr;
+    };
+    Map::Node& LoadedSlot(std::string_view key, LoadState& load);
+    void MarkDirty(Map::Node& slot);
 
     std::unique_ptr<sqlite3, DatabaseCloser> db_;
     Statement upsert_;
@@ -181,14 +186,14 @@ class PrefsStore {
     std::filesystem::path path_;
     bool open_ = false;
     Map values_;
-    // Keys changed or deleted since the last commit; the map's nodes never move, so these stay
+    // Keys changed or deleted since the last commit; the table's nodes never move, so these stay
     // valid until the commit erases deleted entries or DeleteAll clears the map.
-    std::vector<Map::value_type*> dirty_;
+    std::vector<Map::Node*> dirty_;
     // Every node in key order, the order commits write in (SQLite compares keys as bytes, as
     // std::string does). Keys added since the last commit wait in unranked_. Memory-only stores
     // keep both empty.
-    std::vector<Map::value_type*> order_;
-    std::vector<Map::value_type*> unranked_;
+    std::vector<Map::Node*> order_;
+    std::vector<Map::Node*> unranked_;
     // DeleteAll was called since the last commit: the commit empties the table first.
     bool clearAll_ = false;
     // Rows of an unknown kind left in the file as they were; only DeleteAll removes them.
