@@ -177,6 +177,59 @@ void BM_PhysicsStepOverStillField(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepOverStillField)->Unit(benchmark::kMicrosecond);
 
+// One physics step with a crowd of machines on the field, as the level has them: each a sphere
+// collider without a body, all of them moving every step in a packed ring near the centre, with
+// the selling area's trigger among them. The cost should grow with the crowd, not faster.
+void BM_PhysicsStepCrowd(benchmark::State& state) {
+    Mine mine;
+    const int machines = static_cast<int>(state.range(0));
+    std::vector<engine::GameObject*> added;
+    engine::GameObject* hub = engine::GameObject::Create("hub");
+    hub->transform()->setPosition({0, 0.5f, 0});
+    auto* area = hub->AddComponent<engine::BoxCollider>();
+    area->setSize({4, 2, 4});
+    area->setIsTrigger(true);
+    added.push_back(hub);
+    std::vector<engine::Transform*> crowd;
+    for (int k = 0; k < machines; ++k) {
+        engine::GameObject* machine = engine::GameObject::Create("machine");
+        machine->AddComponent<engine::SphereCollider>()->setRadius(0.6f);
+        crowd.push_back(machine->transform());
+        added.push_back(machine);
+    }
+    // One machine per square unit and a half, on seven lanes from radius 2 outward, half of them
+    // going round one way and half the other.
+    const float outer = std::sqrt(4.0f + 1.5f * static_cast<float>(machines) / engine::math::kPi);
+    const auto place = [&crowd, outer](int frame) {
+        for (size_t k = 0; k < crowd.size(); ++k) {
+            const float lane = 2.0f + (outer - 2.0f) * static_cast<float>(k % 7) / 6.0f;
+            const float angle =
+                2 * engine::math::kPi * static_cast<float>(k) / static_cast<float>(crowd.size()) +
+                static_cast<float>(frame) * 0.02f * (k % 2 == 0 ? 1.0f : -1.0f);
+            crowd[k]->setPosition({lane * std::cos(angle), 0.5f, lane * std::sin(angle)});
+        }
+    };
+    const float dt = engine::Time::fixedDeltaTime();
+    place(0);
+    mine.engine->Step(dt);
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Current();
+    int frame = 1;
+    place(frame++);
+    world.RunPhase(engine::FramePhase::PhysicsStep);
+    for (auto _ : state) {
+        state.PauseTiming();
+        place(frame++);
+        state.ResumeTiming();
+        world.RunPhase(engine::FramePhase::PhysicsStep);
+    }
+    state.counters["machines"] = machines;
+    state.counters["simulated"] = world.simulatedObjectCount();
+    for (engine::GameObject* g : added)
+        engine::Destroy(g);
+    mine.engine->Step(dt);
+}
+BENCHMARK(BM_PhysicsStepCrowd)->ArgName("machines")->Arg(200)->Arg(500)->Unit(benchmark::kMicrosecond);
+
 // Building the field: 20,000 colliders created, indexed and taken through their first step.
 void BM_BuildField(benchmark::State& state) {
     engine::Time::UseManualClock();
