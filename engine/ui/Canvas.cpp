@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 
@@ -35,15 +36,15 @@ void Canvas::setScaleFactor(float factor) {
 }
 
 Canvas::Canvas() {
-    NoteHierarchyTypesChanged();
+    NoteGroupsOrCanvasesChanged();
 }
 
 Canvas::~Canvas() {
-    NoteHierarchyTypesChanged();
+    NoteGroupsOrCanvasesChanged();
 }
 
 bool Canvas::AncestryCurrent() const {
-    if (ancestryVersion_ != typesVersion_) return false;
+    if (ancestryVersion_ != ancestryTypesVersion_) return false;
     const Transform* t = gameObject()->transform()->parent();
     for (const Transform* kept : ancestors_) {
         if (t != kept) return false;
@@ -73,7 +74,7 @@ void Canvas::RefreshAncestry() const {
             }
         }
     }
-    ancestryVersion_ = typesVersion_;
+    ancestryVersion_ = ancestryTypesVersion_;
 }
 
 Canvas* Canvas::rootCanvas() const {
@@ -95,6 +96,101 @@ float Canvas::KeptGroupAlpha(float alpha) const {
         if (at.group->ignoreParentGroups()) stopAfter = at.level;
     }
     return alpha;
+}
+
+struct Canvas::BranchWalk {
+    std::vector<Graphic*>& graphics;
+    std::vector<float>* opacities;
+    std::vector<size_t> levels;  // the objects below the canvas's own down to the current one
+};
+
+bool Canvas::BranchMatches(const GameObject& object, size_t& next) const {
+    if (next >= branch_.size()) return false;
+    const BranchObject& kept = branch_[next++];
+    if (kept.object != &object || kept.childCount != object.children().size()) return false;
+    for (const auto& child : object.children()) {
+        if (!BranchMatches(*child, next)) return false;
+    }
+    return true;
+}
+
+bool Canvas::BranchCurrent() const {
+    if (branchVersion_ != branchTypesVersion_ || branch_.empty()) return false;
+    size_t next = 0;
+    return BranchMatches(*gameObject(), next) && next == branch_.size();
+}
+
+void Canvas::AddToBranch(const GameObject& object) const {
+    const size_t index = branch_.size();
+    const bool below = index > 0;
+    BranchObject kept{&object, object.children().size(), 0, nullptr, branchGraphics_.size(),
+                      0,       branchGroups_.size(),     0};
+    for (const auto& c : object.components()) {
+        if (auto* graphic = dynamic_cast<Graphic*>(c.get())) {
+            branchGraphics_.push_back(graphic);
+        } else if (!below) {
+            continue;
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
+            branchGroups_.push_back(group);
+        } else if (kept.canvas == nullptr) {
+            kept.canvas = dynamic_cast<const Canvas*>(c.get());
+        }
+    }
+    kept.graphicEnd = branchGraphics_.size();
+    kept.groupEnd = branchGroups_.size();
+    branch_.push_back(kept);
+    for (const auto& child : object.children())
+        AddToBranch(*child);
+    branch_[index].end = branch_.size();
+}
+
+// The enabled groups from the current object up, multiplied bottom-up until an object whose group
+// ignores its parents, exactly as CanvasGroup::AlphaOf does.
+float Canvas::BranchOpacity(const BranchWalk& walk) const {
+    float alpha = 1;
+    for (auto level = walk.levels.rbegin(); level != walk.levels.rend(); ++level) {
+        const BranchObject& kept = branch_[*level];
+        bool stop = false;
+        for (size_t i = kept.firstGroup; i < kept.groupEnd; ++i) {
+            const CanvasGroup& g = *branchGroups_[i];
+            if (!g.enabled()) continue;
+            alpha *= g.alpha();
+            stop = stop || g.ignoreParentGroups();
+        }
+        if (stop) return alpha;
+    }
+    return KeptGroupAlpha(alpha);
+}
+
+void Canvas::WalkBranch(size_t index, BranchWalk& walk) const {
+    const BranchObject& kept = branch_[index];
+    if (!kept.object->activeInHierarchy()) return;
+    // A disabled canvas hides its branch; an overriding one draws it in its own turn.
+    if (kept.canvas != nullptr && (!kept.canvas->enabled() || kept.canvas->overrideSorting())) return;
+    const bool below = index > 0;
+    const size_t firstDrawn = walk.graphics.size();
+    for (size_t i = kept.firstGraphic; i < kept.graphicEnd; ++i) {
+        if (branchGraphics_[i]->isActiveAndEnabled()) walk.graphics.push_back(branchGraphics_[i]);
+    }
+    if (below) walk.levels.push_back(index);
+    if (walk.opacities != nullptr && walk.graphics.size() > firstDrawn)
+        walk.opacities->resize(walk.graphics.size(), BranchOpacity(walk));
+    for (size_t child = index + 1; child < kept.end; child = branch_[child].end)
+        WalkBranch(child, walk);
+    if (below) walk.levels.pop_back();
+}
+
+void Canvas::CollectBranch(std::vector<Graphic*>& graphics, std::vector<float>* opacities) const {
+    RefreshAncestry();
+    if (!BranchCurrent()) {
+        branch_.clear();
+        branchGraphics_.clear();
+        branchGroups_.clear();
+        AddToBranch(*gameObject());
+        branchVersion_ = branchTypesVersion_;
+    }
+    BranchWalk walk{graphics, opacities, {}};
+    WalkBranch(0, walk);
 }
 
 RectTransform* Canvas::rectTransform() {

@@ -12,6 +12,7 @@
 // it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,7 @@
 namespace engine {
 
 class CanvasGroup;
+class Graphic;
 class RectTransform;
 class Transform;
 
@@ -76,19 +78,42 @@ class Canvas : public Component {
 
   private:
     friend class CanvasGroup;
+    friend class Graphic;
     friend class UISystem;
 
-    // Every frame asks each canvas for its root and its groups' alpha, and a crowd carries
-    // hundreds of canvases: what lies above a canvas is kept, and looked for again only when its
-    // chain of parents changed or a canvas or group came or went anywhere. Alphas and enabled
-    // flags are read live from the kept groups, so fades need no refresh.
-    static void NoteHierarchyTypesChanged() { ++typesVersion_; }
+    // Every frame asks each canvas for its root, its groups' alpha and its graphics, and a crowd
+    // carries hundreds of canvases: what lies above a canvas and the branch below it are kept, and
+    // looked at again only when the objects around them changed or a canvas, group or graphic
+    // came or went anywhere. Alphas and enabled and active flags are read live from what is kept,
+    // so fades and toggles need no refresh.
+    static void NoteGroupsOrCanvasesChanged() { ++ancestryTypesVersion_, ++branchTypesVersion_; }
+    static void NoteGraphicsChanged() { ++branchTypesVersion_; }
     void RefreshAncestry() const;
     bool AncestryCurrent() const;
     // GroupAlpha right after the ancestry was brought up to date.
     float KeptGroupAlpha(float alpha = 1) const;
 
-    static inline uint64_t typesVersion_ = 1;
+    // The graphics of the canvas's branch that draw (active and enabled), in hierarchy order,
+    // leaving out the branch of a nested canvas that is disabled or draws in its own turn; with
+    // `opacities`, each one's group alpha alongside.
+    void CollectBranch(std::vector<Graphic*>& graphics, std::vector<float>* opacities) const;
+    struct BranchObject {
+        const GameObject* object;
+        size_t childCount;
+        size_t end;            // the index after this object's branch
+        const Canvas* canvas;  // the first on an object below the canvas's own
+        size_t firstGraphic, graphicEnd;
+        size_t firstGroup, groupEnd;  // below the canvas's own object only: those are kept above
+    };
+    struct BranchWalk;
+    bool BranchCurrent() const;
+    bool BranchMatches(const GameObject& object, size_t& next) const;
+    void AddToBranch(const GameObject& object) const;
+    void WalkBranch(size_t index, BranchWalk& walk) const;
+    float BranchOpacity(const BranchWalk& walk) const;
+
+    static inline uint64_t ancestryTypesVersion_ = 1;
+    static inline uint64_t branchTypesVersion_ = 1;
     struct GroupAt {
         CanvasGroup* group;
         int level;  // 0 on the canvas's object, 1 on its parent, and so on up
@@ -96,6 +121,10 @@ class Canvas : public Component {
     mutable uint64_t ancestryVersion_ = 0;
     mutable std::vector<const Transform*> ancestors_;  // the parent first
     mutable std::vector<GroupAt> groups_;              // bottom-up, in component order
+    mutable uint64_t branchVersion_ = 0;
+    mutable std::vector<BranchObject> branch_;  // depth first, the canvas's own object first
+    mutable std::vector<Graphic*> branchGraphics_;
+    mutable std::vector<CanvasGroup*> branchGroups_;
     mutable Canvas* root_ = nullptr;
     WeakRef<RectTransform> rect_;
 

@@ -26,11 +26,11 @@ void ForEachGroup(const GameObject& object, F&& visit) {
 
 // Canvases keep the groups above them; one coming or going anywhere makes them look again.
 CanvasGroup::CanvasGroup() {
-    Canvas::NoteHierarchyTypesChanged();
+    Canvas::NoteGroupsOrCanvasesChanged();
 }
 
 CanvasGroup::~CanvasGroup() {
-    Canvas::NoteHierarchyTypesChanged();
+    Canvas::NoteGroupsOrCanvasesChanged();
 }
 
 float CanvasGroup::AlphaOf(const GameObject& object) {

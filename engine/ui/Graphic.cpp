@@ -6,6 +6,15 @@
 
 namespace engine {
 
+// Canvases keep the graphics of their branches; one coming or going anywhere makes them look again.
+Graphic::Graphic() {
+    Canvas::NoteGraphicsChanged();
+}
+
+Graphic::~Graphic() {
+    Canvas::NoteGraphicsChanged();
+}
+
 RectTransform* Graphic::rectTransform() {
     return RectTransform::Require(*gameObject());
 }

@@ -15,6 +15,11 @@ class RectTransform;
 
 class Graphic : public Component {
   public:
+    Graphic();
+    ~Graphic() override;
+    Graphic(const Graphic&) = delete;
+    Graphic& operator=(const Graphic&) = delete;
+
     Color color() const { return color_; }
     void setColor(Color color) { color_ = color; }
     // Whether the pointer can hit this graphic; off, presses go through to what is below.

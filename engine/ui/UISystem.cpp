@@ -17,78 +17,6 @@
 
 namespace engine {
 
-namespace {
-// Walks a canvas's branch for its graphics in hierarchy order. With opacities asked for, each
-// graphic's group alpha is found from the groups met on the way down and the canvas's own kept
-// ones, multiplied bottom-up exactly as CanvasGroup::AlphaOf does, without a walk up per graphic.
-class BranchVisitor {
-  public:
-    BranchVisitor(const Canvas& owner, std::vector<Graphic*>& graphics, std::vector<float>* opacities)
-        : owner_(owner), graphics_(graphics), opacities_(opacities) {}
-
-    void Visit(const GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        const bool below = &object != owner_.gameObject();
-        const size_t firstGraphic = graphics_.size();
-        const size_t firstGroup = groups_.size();
-        const Canvas* nested = nullptr;
-        for (const auto& c : object.components()) {
-            if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-                if (g->isActiveAndEnabled()) graphics_.push_back(g);
-            } else if (!below) {
-                continue;  // the canvas's own groups are kept by the canvas
-            } else if (auto* group = dynamic_cast<CanvasGroup*>(c.get())) {
-                if (opacities_ != nullptr) groups_.push_back(group);
-            } else if (nested == nullptr) {
-                nested = dynamic_cast<const Canvas*>(c.get());
-            }
-        }
-        // A disabled canvas hides its branch; an overriding one draws it in its own turn.
-        if (nested != nullptr && (!nested->enabled() || nested->overrideSorting())) {
-            graphics_.resize(firstGraphic);
-            groups_.resize(firstGroup);
-            return;
-        }
-        if (below) levels_.push_back(firstGroup);
-        if (opacities_ != nullptr) {
-            const float opacity = graphics_.size() > firstGraphic ? Opacity() : 0;
-            opacities_->resize(graphics_.size(), opacity);
-        }
-        for (const auto& child : object.children())
-            Visit(*child);
-        if (below) {
-            groups_.resize(firstGroup);
-            levels_.pop_back();
-        }
-    }
-
-  private:
-    // The enabled groups from the current object up, until a level that ignores its parents.
-    float Opacity() const {
-        float alpha = 1;
-        size_t end = groups_.size();
-        for (size_t level = levels_.size(); level-- > 0;) {
-            bool stop = false;
-            for (size_t i = levels_[level]; i < end; ++i) {
-                const CanvasGroup& g = *groups_[i];
-                if (!g.enabled()) continue;
-                alpha *= g.alpha();
-                stop = stop || g.ignoreParentGroups();
-            }
-            if (stop) return alpha;
-            end = levels_[level];
-        }
-        return owner_.GroupAlpha(alpha);
-    }
-
-    const Canvas& owner_;
-    std::vector<Graphic*>& graphics_;
-    std::vector<float>* opacities_;
-    std::vector<CanvasGroup*> groups_;  // met below the canvas, down to the current object
-    std::vector<size_t> levels_;        // where each object's groups start in groups_
-};
-}  // namespace
-
 UISystem::UISystem() {
     Engine::Current().GetSystem<RenderSystem>().AddOverlay(this);
 }
@@ -130,7 +58,7 @@ std::vector<UISystem::CanvasGraphics> UISystem::CollectByCanvas(bool withWorld) 
             }
         }
         // Only drawing needs the opacities; hit tests take their groups' other flags.
-        BranchVisitor(*c, group.graphics, withWorld ? &group.opacities : nullptr).Visit(*c->gameObject());
+        c->CollectBranch(group.graphics, withWorld ? &group.opacities : nullptr);
         groups.push_back(std::move(group));
     }
     // Panels in the world blend over one another without hiding each other: the farthest first.

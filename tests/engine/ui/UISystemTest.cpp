@@ -432,3 +432,35 @@ TEST_F(Drawing, GroupsBetweenACanvasAndItsGraphicsFadeThemAsTheyChange) {
     EXPECT_FLOAT_EQ(capture_->quads[0].opacity, 0.4f);
     EXPECT_FLOAT_EQ(capture_->quads[1].opacity, 0.8f);
 }
+
+TEST_F(Drawing, ACanvasSeesItsBranchAsItIsNowAfterMovesReordersAndToggles) {
+    Canvas* other = MakeCanvas("Other", -1);
+    Image* a = MakeImage("a", canvas_->transform(), {0, 0}, {100, 100});
+    Image* b = MakeImage("b", canvas_->transform(), {0, 0}, {100, 100});
+    Image* c = MakeImage("c", other->transform(), {0, 0}, {100, 100});
+    UISystem& ui = engine_.GetSystem<UISystem>();
+    EXPECT_EQ(ui.CollectGraphics(), (std::vector<Graphic*>{c, a, b}));
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        std::vector<Graphic*> drawn;
+    };
+    const Change changes[] = {
+        {"c moved under a", [&] { c->transform()->SetParent(a->transform()); }, {a, c, b}},
+        {"b made the first child", [&] { b->transform()->SetAsFirstSibling(); }, {b, a, c}},
+        {"a switched off", [&] { a->gameObject()->SetActive(false); }, {b}},
+        {"a back, b's image disabled",
+         [&] { a->gameObject()->SetActive(true), b->setEnabled(false); },
+         {a, c}},
+        {"c back on its own canvas", [&] { c->transform()->SetParent(other->transform()); }, {c, a}},
+        {"a canvas on a, switched off",
+         [&] { a->gameObject()->AddComponent<Canvas>()->setEnabled(false); },
+         {c}},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        EXPECT_EQ(ui.CollectGraphics(), change.drawn) << change.what;
+        Step();
+        EXPECT_EQ(capture_->quads.size(), change.drawn.size()) << change.what;
+    }
+}
