@@ -38,7 +38,7 @@ void MeshRenderer::OnMaterialsChanged() {
 }
 
 void MeshRenderer::OnPropertiesChanged() {
-    if (RenderSystem* system = renderSystem()) system->MarkDirty(*this);
+    if (RenderSystem* system = renderSystem()) system->MarkDirty(*this, true);
 }
 
 void MeshRenderer::OnTransformMoved(Transform& /*transform*/) {

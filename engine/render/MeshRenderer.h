@@ -46,6 +46,8 @@ class MeshRenderer final : public Renderer, private TransformListener {
     std::shared_ptr<Mesh> mesh_;
     std::vector<Slot> slots_;
     int dirtyIndex_ = -1;  // place in the system's list of renderers to refresh, or -1
+    // Its overrides changed since the last refresh; a move alone only changes the matrix.
+    bool propertiesDirty_ = false;
     bool listening_ = false;
 };
 

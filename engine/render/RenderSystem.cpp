@@ -205,6 +205,7 @@ void RenderSystem::RemoveMeshRenderer(MeshRenderer& renderer) {
         dirty_[static_cast<size_t>(renderer.dirtyIndex_)] = nullptr;
         renderer.dirtyIndex_ = -1;
     }
+    renderer.propertiesDirty_ = false;
     --meshRendererCount_;
 }
 
@@ -213,7 +214,8 @@ void RenderSystem::RebuildSlots(MeshRenderer& renderer) {
     BuildSlots(renderer);
 }
 
-void RenderSystem::MarkDirty(MeshRenderer& renderer) {
+void RenderSystem::MarkDirty(MeshRenderer& renderer, bool properties) {
+    if (properties) renderer.propertiesDirty_ = true;
     if (renderer.dirtyIndex_ >= 0) return;
     renderer.dirtyIndex_ = static_cast<int>(dirty_.size());
     dirty_.push_back(&renderer);
@@ -279,11 +281,21 @@ void RenderSystem::FlushDirty() {
     for (MeshRenderer* r : dirty_) {
         if (r == nullptr) continue;
         r->dirtyIndex_ = -1;
+        const bool properties = r->propertiesDirty_;
+        r->propertiesDirty_ = false;
         if (r->slots_.empty()) continue;
-        const InstanceData data = MakeInstance(*r);
         const uint32_t bit = LayerBit(*r);
+        if (properties) {
+            const InstanceData data = MakeInstance(*r);
+            for (const MeshRenderer::Slot& slot : r->slots_)
+                slot.batch->instances[slot.index] = data;
+        } else {
+            // Only moved: the overrides in the instances are still this renderer's.
+            const Matrix4x4& model = r->transform()->localToWorldMatrix();
+            for (const MeshRenderer::Slot& slot : r->slots_)
+                slot.batch->instances[slot.index].model = model;
+        }
         for (const MeshRenderer::Slot& slot : r->slots_) {
-            slot.batch->instances[slot.index] = data;
             slot.batch->owners[slot.index].layerBit = bit;
             slot.batch->layers |= bit;
             ++slot.batch->version;

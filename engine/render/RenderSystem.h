@@ -107,7 +107,7 @@ class RenderSystem final : public EngineSystem {
     // After a change of mesh or materials: the renderer moves to its new batches.
     void RebuildSlots(MeshRenderer& renderer);
     // After a move or new overrides: refreshed at the next frame.
-    void MarkDirty(MeshRenderer& renderer);
+    void MarkDirty(MeshRenderer& renderer, bool properties = false);
     void BuildSlots(MeshRenderer& renderer);
     void ClearSlots(MeshRenderer& renderer);
     void FlushDirty();

@@ -193,6 +193,55 @@ TEST_F(Batching, StillObjectsKeepTheirBatchVersionAndMovesRefreshIt) {
     (void)child;
 }
 
+TEST_F(Batching, MovesKeepEachInstancesOverridesAndOverridesKeepItsMove) {
+    auto capture = std::make_unique<CapturingBackend>();
+    CapturingBackend* backend = capture.get();
+    system().SetBackend(std::move(capture));
+    MeshRenderer* tinted = MakeBlock(cube_, stone_, {0, 0, 0});
+    MakeBlock(cube_, stone_, {9, 0, 0});
+    MaterialPropertyBlock block;
+    block.SetColor("_Color", {1, 0, 0, 1});
+    tinted->SetPropertyBlock(block);
+    Step();
+
+    // Each frame: what changes, then where the tinted block should be and what colour.
+    struct Change {
+        const char* name;
+        float x;
+        Color color;
+        bool recolour;
+        bool moveFirst;
+    };
+    const std::vector<Change> changes = {
+        {"moved only", 2, {1, 0, 0, 1}, false, true},
+        {"moved, then recoloured", 3, {0, 1, 0, 1}, true, true},
+        {"recoloured, then moved", 4, {0, 0, 1, 1}, true, false},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        if (c.moveFirst) tinted->transform()->setPosition({c.x, 0, 0});
+        if (c.recolour) {
+            block.SetColor("_Color", c.color);
+            tinted->SetPropertyBlock(block);
+        }
+        if (!c.moveFirst) tinted->transform()->setPosition({c.x, 0, 0});
+        Step();
+        ASSERT_EQ(backend->frame.batches.size(), 1u);
+        int seen = 0;
+        for (const InstanceData& i : backend->frame.batches[0]) {
+            if (i.model[3].x == 9) {
+                EXPECT_EQ(i.params.y, 0) << "the other block has no colour of its own";
+                continue;
+            }
+            ++seen;
+            EXPECT_EQ(i.model[3].x, c.x);
+            EXPECT_EQ(i.color, c.color);
+            EXPECT_EQ(i.params.y, 1);
+        }
+        EXPECT_EQ(seen, 1);
+    }
+}
+
 TEST_F(Batching, OwnMaterialSplitsTheRendererOffItsBatch) {
     MeshRenderer* a = MakeBlock(cube_, stone_);
     MakeBlock(cube_, stone_);
