@@ -16,7 +16,11 @@ Graphic::~Graphic() {
 }
 
 RectTransform* Graphic::rectTransform() {
-    return RectTransform::Require(*gameObject());
+    // Asked by every mesh of every frame: kept, and looked for again only once it is gone.
+    if (RectTransform* kept = rect_.get()) return kept;
+    RectTransform* rect = RectTransform::Require(*gameObject());
+    rect_ = rect;
+    return rect;
 }
 
 Canvas* Graphic::canvas() const {

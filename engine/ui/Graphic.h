@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/WeakRef.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/UIMesh.h"
 
@@ -49,6 +50,7 @@ class Graphic : public Component {
     Color color_ = Color::White();
     Color tint_ = Color::White();
     bool raycastTarget_ = true;
+    WeakRef<RectTransform> rect_;
 };
 
 }  // namespace engine

@@ -19,7 +19,18 @@ RectTransform* RectTransform::Require(GameObject& object) {
 }
 
 RectTransform* RectTransform::parentRect() const {
-    return RectOf(transform()->parent());
+    // Every rectangle read walks up through its parents' rectangles: the parent's is kept while
+    // the parent is the same object and its rectangle lives. None found is never kept, so one
+    // added later is seen.
+    Transform* parent = gameObject()->transform()->parent();
+    if (parent == nullptr) return nullptr;
+    if (parent == parentSeen_) {
+        if (RectTransform* kept = parentRect_.get()) return kept;
+    }
+    RectTransform* found = RectOf(parent);
+    parentSeen_ = parent;
+    parentRect_ = found;
+    return found;
 }
 
 Rect RectTransform::ParentRect() const {

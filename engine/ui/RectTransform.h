@@ -16,6 +16,7 @@
 #include <array>
 
 #include "engine/core/Math.h"
+#include "engine/core/WeakRef.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -114,6 +115,8 @@ class RectTransform : public Component {
     // by anchors; a screen canvas also sets its size and nothing else may.
     bool placedByCanvas_ = false;
     bool drivenByCanvas_ = false;
+    mutable const Transform* parentSeen_ = nullptr;
+    mutable WeakRef<RectTransform> parentRect_;
 };
 
 }  // namespace engine
