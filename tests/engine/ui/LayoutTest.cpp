@@ -195,3 +195,23 @@ TEST_F(Layout, PointsInsideRectanglesThroughScaleAndRotation) {
     EXPECT_FALSE(RectTransform::RectangleContainsScreenPoint(*area, {270, 480}));
     EXPECT_FALSE(RectTransform::ScreenPointToLocalPointInRectangle(*area, {270, 480}, local));
 }
+
+TEST_F(Layout, ARectangleStretchesOverTheParentItHasNow) {
+    Canvas* canvas = MakeCanvas();
+    RectTransform* small = MakeRect("small", canvas->transform(), {0, 0}, {200, 100});
+    RectTransform* large = MakeRect("large", canvas->transform(), {0, 0}, {400, 300});
+    RectTransform* fill = MakeRect("fill", small->transform(), {0, 0}, {0, 0});
+    fill->setAnchorMin({0, 0});
+    fill->setAnchorMax({1, 1});
+    EXPECT_EQ(fill->rect().width, 200);
+    fill->transform()->SetParent(large->transform(), false);
+    EXPECT_EQ(fill->rect().width, 400) << "moved under another rectangle";
+    // Under an object with no rectangle it stretches over nothing, until that object gets one.
+    GameObject* plain = GameObject::Create("plain", canvas->transform());
+    fill->transform()->SetParent(plain->transform(), false);
+    EXPECT_EQ(fill->rect().width, 0);
+    RectTransform* added = RectTransform::Require(*plain);
+    added->setSizeDelta({120, 80});
+    EXPECT_EQ(fill->rect().width, 120) << "the parent's new rectangle";
+    EXPECT_EQ(fill->rect().height, 80);
+}
