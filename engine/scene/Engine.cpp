@@ -258,17 +258,19 @@ void Engine::RunDestroyCallbacks(GameObject& object) {
     };
     collect(collect, object);
 
-    std::vector<WeakRef<Component>> components;
+    // Plain pointers: while the subtree is torn down nothing in it is freed (DestroyNow leaves
+    // its objects and its components to this teardown), so a scene of many thousand objects
+    // needs no reference per component.
+    std::vector<Component*> components;
     for (GameObject* o : subtree) {
         o->destroyRequested_ = true;
         for (const auto& c : o->components_) {
             c->destroying_ = true;
-            components.emplace_back(c.get());
+            components.push_back(c.get());
         }
     }
-    for (const WeakRef<Component>& ref : components) {
-        Component* c = ref.get();
-        if (c == nullptr) continue;
+    tearingDown_.push_back(&object);
+    for (Component* c : components) {
         routines_.StopAll(c);
         if (c->enableCalled_) {
             c->enableCalled_ = false;
@@ -276,16 +278,26 @@ void Engine::RunDestroyCallbacks(GameObject& object) {
             c->OnDisable();
         }
     }
-    for (const WeakRef<Component>& ref : components) {
-        Component* c = ref.get();
-        if (c == nullptr || !c->awoken_) continue;
+    for (Component* c : components) {
+        if (!c->awoken_) continue;
         // Once only, should a callback destroy this object again meanwhile.
         c->awoken_ = false;
         c->OnDestroy();
     }
+    tearingDown_.pop_back();
+}
+
+bool Engine::InTeardown(const GameObject& object) const {
+    if (tearingDown_.empty()) return false;
+    for (const GameObject* o = &object; o != nullptr; o = o->parentObject()) {
+        if (std::find(tearingDown_.begin(), tearingDown_.end(), o) != tearingDown_.end()) return true;
+    }
+    return false;
 }
 
 void Engine::DestroyNow(GameObject& object) {
+    // Part of a subtree being torn down: that teardown calls and frees it.
+    if (InTeardown(object)) return;
     RunDestroyCallbacks(object);
     auto& owner = object.OwnerList();
     auto it =
@@ -310,6 +322,9 @@ void Engine::DestroyAll(std::vector<std::unique_ptr<GameObject>>& roots) {
 }
 
 void Engine::DestroyNow(Component& c) {
+    // Already going (its own callbacks asked again, or its object is being torn down): the
+    // destruction under way calls and frees it once.
+    if (c.destroying_) return;
     c.destroying_ = true;
     routines_.StopAll(&c);
     if (c.enableCalled_) {

@@ -118,6 +118,8 @@ class Engine {
     void DestroyNow(GameObject& object);
     // Disable and destroy calls of an object and its children, leaving it in place.
     void RunDestroyCallbacks(GameObject& object);
+    // Whether `object` lies in a subtree whose destroy calls are running.
+    bool InTeardown(const GameObject& object) const;
     // Destroys every object of a list of roots (a scene being unloaded), in order.
     void DestroyAll(std::vector<std::unique_ptr<GameObject>>& roots);
     void DestroyNow(Component& component);
@@ -148,6 +150,8 @@ class Engine {
     std::vector<WeakRef<Component>> buildQueue_;
     int buildDepth_ = 0;
     std::vector<WeakRef<Object>> destroyQueue_;
+    // Roots of the subtrees whose destroy calls are running, innermost last.
+    std::vector<GameObject*> tearingDown_;
     struct DelayedDestroy {
         WeakRef<Object> object;
         double at;

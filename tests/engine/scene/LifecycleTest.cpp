@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "tests/support/EngineTest.h"
 
 using namespace engine;
@@ -240,4 +244,51 @@ TEST_F(Lifecycle, ApplicationNotificationsReachAwokenComponentsOfActiveObjects) 
     EXPECT_FALSE(Application::isFocused());
     engine_.SendApplicationPause(false);
     engine_.SendApplicationFocus(true);
+}
+
+TEST_F(Lifecycle, DestroyCallsThatDestroyPartsOfTheSameTeardownReachEachPartOnce) {
+    // A disable call that destroys at once a sibling component, a child object, an object
+    // elsewhere and itself; every part still hears its disable and destroy calls once.
+    struct Wrecker : Recorder {
+        Wrecker() : Recorder("w") {}
+        Component* sibling = nullptr;
+        GameObject* child = nullptr;
+        GameObject* elsewhere = nullptr;
+        void OnDisable() override {
+            Recorder::OnDisable();
+            DestroyImmediate(sibling);
+            DestroyImmediate(child);
+            DestroyImmediate(elsewhere);
+            DestroyImmediate(this);
+        }
+    };
+    struct Case {
+        const char* name;
+        bool unload;  // the scene unloaded, else Destroy and the frame's end
+    };
+    engine_.scenes().RegisterScene("Empty", [](Scene&) {});
+    for (const Case c : {Case{"destroyed in a frame", false}, Case{"its scene unloaded", true}}) {
+        GameObject* root = GameObject::Create("root");
+        GameObject* child = GameObject::Create("child", root->transform());
+        child->AddComponent<Recorder>("c");
+        GameObject* elsewhere = GameObject::Create("elsewhere");
+        elsewhere->AddComponent<Recorder>("e");
+        Wrecker* wrecker = root->AddComponent<Wrecker>();
+        wrecker->sibling = root->AddComponent<Recorder>("s");
+        wrecker->child = child;
+        wrecker->elsewhere = elsewhere;
+        calls.clear();
+        if (c.unload)
+            engine_.scenes().LoadScene("Empty");
+        else
+            Destroy(root);
+        engine_.Step(0.01f);
+        EXPECT_EQ(engine_.enabledComponentCount(), 0u) << c.name;
+        for (const char* label : {"w", "s", "c", "e"}) {
+            for (const char* call : {".OnDisable", ".OnDestroy"}) {
+                const std::string expected = std::string(label) + call;
+                EXPECT_EQ(std::count(calls.begin(), calls.end(), expected), 1) << c.name << ": " << expected;
+            }
+        }
+    }
 }
