@@ -88,6 +88,12 @@ bool IsDamage(int rc) {
     return Primary(rc) == SQLITE_CORRUPT || Primary(rc) == SQLITE_NOTADB;
 }
 
+std::string_view ValueText(sqlite3_value* value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    if (text == nullptr) return {};
+    return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
 std::string_view ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     if (text == nullptr) return {};
@@ -681,14 +687,20 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTab
 
     int rc;
     while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
-        keyType = sqlite3_column_type(row, 0);
-        kindType = sqlite3_column_type(row, 1);
-        const std::string_view key = ColumnText(row, 0);
+        // Each sqlite3_column_ call costs about as much again as stepping to the row; the row's
+        // values are read directly instead. They are "unprotected", which makes no difference
+        // on a connection opened without a mutex, as ours are.
+        sqlite3_value* const keyValue = sqlite3_column_value(row, 0);
+        sqlite3_value* const kindValue = sqlite3_column_value(row, 1);
+        sqlite3_value* const storedValue = sqlite3_column_value(row, 2);
+        keyType = sqlite3_value_type(keyValue);
+        kindType = sqlite3_value_type(kindValue);
+        const std::string_view key = ValueText(keyValue);
         if (keyType != SQLITE_TEXT) {
             skip(key, "the key is not text");
             continue;
         }
-        const std::string_view kindName = ColumnText(row, 1);
+        const std::string_view kindName = ValueText(kindValue);
         int kind = 0;
         while (kind < 3 && kindName != kKindNames[kind])
             ++kind;
@@ -703,11 +715,11 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTab
             continue;
         }
 
-        const int type = sqlite3_column_type(row, 2);
-        Value value;
+        const int type = sqlite3_value_type(storedValue);
+        Value loaded;
         switch (static_cast<Kind>(kind)) {
             case Kind::Int: {
-                const sqlite3_int64 number = sqlite3_column_int64(row, 2);
+                const sqlite3_int64 number = sqlite3_value_int64(storedValue);
                 if (type != SQLITE_INTEGER) {
                     skip(key, "an int that is not an integer");
                     continue;
@@ -716,24 +728,24 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTab
                     skip(key, "an int out of range");
                     continue;
                 }
-                value = static_cast<int>(number);
+                loaded = static_cast<int>(number);
                 break;
             }
             case Kind::Float: {
                 if (type == SQLITE_NULL) {
-                    value = std::numeric_limits<float>::quiet_NaN();
+                    loaded = std::numeric_limits<float>::quiet_NaN();
                     break;
                 }
                 if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) {
                     skip(key, "a float that is not a number");
                     continue;
                 }
-                const double number = sqlite3_column_double(row, 2);
+                const double number = sqlite3_value_double(storedValue);
                 if (std::isfinite(number) && std::abs(number) > std::numeric_limits<float>::max()) {
                     skip(key, "a float out of range");
                     continue;
                 }
-                value = static_cast<float>(number);
+                loaded = static_cast<float>(number);
                 break;
             }
             case Kind::String:
@@ -741,11 +753,11 @@ PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTab
                     skip(key, "a string that is not text");
                     continue;
                 }
-                value = Text{std::make_unique<std::string>(ColumnText(row, 2))};
+                loaded = Text{std::make_unique<std::string>(ValueText(storedValue))};
                 break;
         }
         Entry& entry = LoadedSlot(key, load).second;
-        entry.value = std::move(value);
+        entry.value = std::move(loaded);
         if (!entry.present) ++count_;
         entry.present = true;
     }
