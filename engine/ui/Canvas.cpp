@@ -213,11 +213,12 @@ void Canvas::setRenderMode(RenderMode mode) {
 }
 
 void Canvas::UpdateLayout() {
-    if (!isRootCanvas()) return;
     RectTransform* rect = rectTransform();
+    // Nothing about the screen concerns a world canvas: only the first layout has anything to do,
+    // so a crowd's panels, laid out every frame, return before the look up the hierarchy.
+    if (renderMode_ == RenderMode::WorldSpace && rect->placedByCanvas_) return;
+    if (!isRootCanvas()) return;
     if (renderMode_ == RenderMode::WorldSpace) {
-        // Nothing about the screen concerns it: only the first layout has anything to do.
-        if (rect->placedByCanvas_) return;
         rect->SyncChildren();
         rect->placedByCanvas_ = true;
         rect->ApplyChildren();

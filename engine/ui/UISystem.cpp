@@ -10,7 +10,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/text/GlyphAtlas.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
