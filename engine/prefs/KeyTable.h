@@ -21,30 +21,66 @@
 
 namespace engine {
 
-// A 64-bit hash of a key, eight bytes at a time; the mixing steps are those of splitmix64.
+namespace key_hash {
+
+inline std::uint64_t Load8(const char* p) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+inline std::uint64_t Load4(const char* p) noexcept {
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The two halves of a full 64 x 64-bit product, folded together.
+inline std::uint64_t Mix(std::uint64_t a, std::uint64_t b) noexcept {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+}  // namespace key_hash
+
+// A 64-bit hash of a key in the manner of wyhash: sixteen bytes per full multiply, the last
+// sixteen read overlapping what came before, so a key of the game's length (20 to 30 bytes)
+// costs two multiplies and a final one.
 inline std::uint64_t HashKey(std::string_view key) noexcept {
-    constexpr std::uint64_t kMul1 = 0xbf58476d1ce4e5b9ull;
-    constexpr std::uint64_t kMul2 = 0x94d049bb133111ebull;
-    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ (static_cast<std::uint64_t>(key.size()) * kMul2);
+    using key_hash::Load4;
+    using key_hash::Load8;
+    using key_hash::Mix;
+    constexpr std::uint64_t kSecret0 = 0xa0761d6478bd642full;
+    constexpr std::uint64_t kSecret1 = 0xe7037ed1a0b428dbull;
+    constexpr std::uint64_t kSecret2 = 0x8ebc6af09c88c6e3ull;
     const char* p = key.data();
-    std::size_t left = key.size();
-    while (left >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * kMul1;
-        h ^= h >> 31;
-        p += 8;
-        left -= 8;
+    std::size_t n = key.size();
+    std::uint64_t seed = kSecret0 ^ Mix(n ^ kSecret0, kSecret1);
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (n <= 16) {
+        if (n >= 8) {
+            a = Load8(p);
+            b = Load8(p + n - 8);
+        } else if (n >= 4) {
+            a = Load4(p);
+            b = Load4(p + n - 4);
+        } else if (n > 0) {
+            const auto byte = [](char c) {
+                return static_cast<std::uint64_t>(static_cast<unsigned char>(c));
+            };
+            a = byte(p[0]) << 16 | byte(p[n >> 1]) << 8 | byte(p[n - 1]);
+        }
+    } else {
+        while (n > 16) {
+            seed = Mix(Load8(p) ^ kSecret1, Load8(p + 8) ^ seed);
+            p += 16;
+            n -= 16;
+        }
+        a = Load8(p + n - 16);
+        b = Load8(p + n - 8);
     }
-    if (left > 0) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, left);
-        h = (h ^ word) * kMul1;
-        h ^= h >> 31;
-    }
-    h = (h ^ (h >> 30)) * kMul1;
-    h = (h ^ (h >> 27)) * kMul2;
-    return h ^ (h >> 31);
+    return Mix(kSecret1 ^ key.size(), Mix(a ^ kSecret1, b ^ seed ^ kSecret2));
 }
 
 template <class Value>
