@@ -45,7 +45,8 @@ namespace engine {
 // working in memory only and logs one "[ERROR]" that says why; it never moves aside a file it
 // merely could not lock or write.
 //
-// Not thread-safe: the engine uses it from the main thread.
+// Not thread-safe: the engine uses it from the main thread. Open runs the quick_check on a thread
+// and connection of its own while it loads the rows, and waits for it before it returns.
 class PrefsStore {
   public:
     enum class Kind { Int, Float, String };
