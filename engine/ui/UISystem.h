@@ -47,9 +47,9 @@ class UISystem : public EngineSystem, public InterfaceOverlay {
 
     // Lays out and builds this frame's quads.
     const UIDrawList& BuildDrawList();
-    // This frame's quads, built when first asked for in the frame. Only a renderer (or a test
-    // looking at what would be drawn) asks, so a headless run never pays for the interface's
-    // meshes.
+    // This frame's quads, built when first asked for in the frame. The render system asks in
+    // every frame it renders, whatever its backend (the null backend of a headless run counts
+    // them); with rendering switched off nobody asks and the meshes cost nothing.
     const UIDrawList& drawList();
 
     // Nothing to do at any phase: the quads wait to be asked for.
