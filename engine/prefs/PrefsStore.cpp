@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -196,10 +197,10 @@ CheckVerdict QuickCheck(sqlite3* db) {
     return verdict;
 }
 
-// The quick_check of a file on a connection of its own, run on another thread while the load
-// reads the rows: it reads every page again, and run one after the other the two cost more than
-// all the rest of an open. Joined before the open goes on, so the open still knows the verdict
-// before anything is written, exactly as when the check ran after the load.
+// The quick_check of a file on a connection of its own, run on another thread while the open
+// reads the schema and the rows: it reads every page again, and run one after the other the two
+// cost more than all the rest of an open. The open waits for its verdict before anything is
+// written, exactly as when the check ran after the load.
 class CheckBeside {
   public:
     // Empty when no thread can be had; the caller then checks on its own connection.
@@ -207,7 +208,7 @@ class CheckBeside {
         if (sqlite3_threadsafe() == 0) return std::nullopt;
         std::optional<CheckBeside> check(std::in_place);
         try {
-            check->thread_ = std::thread([state = check->state_.get(), file] { state->verdict = Run(file); });
+            check->thread_ = std::thread([state = check->state_.get(), file] { Run(*state, file); });
         } catch (const std::system_error&) {
             return std::nullopt;
         }
@@ -218,9 +219,17 @@ class CheckBeside {
     CheckBeside& operator=(CheckBeside&&) = delete;
     CheckBeside(const CheckBeside&) = delete;
     CheckBeside& operator=(const CheckBeside&) = delete;
-    // Every way out of the open waits for the check, which reads the file the open may move.
+    // An open that ends without the verdict (the file is no store, say) stops the check: it may
+    // be a big database of something else. The thread is joined all the same, as it reads the
+    // file the open may move.
     ~CheckBeside() {
-        if (thread_.joinable()) thread_.join();
+        if (!thread_.joinable()) return;
+        {
+            const std::lock_guard<std::mutex> lock(state_->mutex);
+            state_->cancelled = true;
+            if (state_->db != nullptr) sqlite3_interrupt(state_->db);
+        }
+        thread_.join();
     }
 
     CheckVerdict Wait() {
@@ -230,26 +239,39 @@ class CheckBeside {
 
   private:
     struct State {
+        std::mutex mutex;
+        // The checking connection while the check runs, for the interrupt.
+        sqlite3* db = nullptr;
+        bool cancelled = false;
         CheckVerdict verdict;
     };
 
-    static CheckVerdict Run(const std::string& file) {
+    static void Run(State& state, const std::string& file) {
         sqlite3* db = nullptr;
-        // Not created: the open's own connection has made or found the file by now.
+        // Not created: a file that vanished in the meantime is not checked.
         const int rc =
             sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        CheckVerdict verdict;
         if (rc == SQLITE_OK) {
             // It only reads: closing must never fold a write-ahead log into a file under suspicion.
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
-            verdict = QuickCheck(db);
+            bool cancelled;
+            {
+                const std::lock_guard<std::mutex> lock(state.mutex);
+                cancelled = state.cancelled;
+                if (!cancelled) state.db = db;
+            }
+            if (!cancelled) {
+                CheckVerdict verdict = QuickCheck(db);
+                const std::lock_guard<std::mutex> lock(state.mutex);
+                state.db = nullptr;
+                state.verdict = std::move(verdict);
+            }
         }
         sqlite3_close_v2(db);
-        return verdict;
     }
 
-    // On the heap, so moving the handle does not move what the thread writes to.
+    // On the heap, so moving the handle does not move what the thread works with.
     std::unique_ptr<State> state_;
     std::thread thread_;
 };
@@ -510,6 +532,10 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
     // Until the file has proved to be ours, closing must not checkpoint a write-ahead log into
     // it or delete the log: a file that is moved aside keeps every byte it had.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // Only a read-write open checks; a file read but never written cannot lose commits. The
+    // check starts at once, as it is the longer of the two.
+    const bool checks = mode == Mode::ReadWrite && existed;
+    std::optional<CheckBeside> check = checks ? CheckBeside::Start(path_.string()) : std::nullopt;
 
     const auto fail = [&](int rc) {
         reason = sqlite3_errmsg(db);
@@ -569,10 +595,6 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
         }
     }
 
-    // Only a read-write open checks; a file read but never written cannot lose commits.
-    const bool checks = mode == Mode::ReadWrite && existed;
-    std::optional<CheckBeside> check =
-        checks && !needsTable ? CheckBeside::Start(path_.string()) : std::nullopt;
     if (!needsTable) {
         OpenResult loaded = LoadRows(reason, false);
         if (loaded == OpenResult::InvalidStore && mode == Mode::ReadWrite) {
