@@ -16,7 +16,7 @@ namespace {
 // candidate velocities are sampled around the desired one each step.
 constexpr unsigned char kAvoidanceSamples[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
 
-dtCrowdAgentParams ToParams(const NavCrowd::Member& m, float maxRadius) {
+dtCrowdAgentParams ToParams(const NavCrowd::Member& m) {
     dtCrowdAgentParams p{};
     p.radius = m.radius;
     p.height = m.height;
@@ -25,19 +25,11 @@ dtCrowdAgentParams ToParams(const NavCrowd::Member& m, float maxRadius) {
     // How far neighbours and walls are looked for: enough to steer at walking speeds, small
     // enough that in a packed crowd the 32 members the crowd's grid hands back are near ones.
     p.collisionQueryRange = m.radius * 5.0f;
-    const bool avoiding = m.avoidance >= 0 && m.speed > 0;
-    if (!avoiding) {
-        // Without avoidance the neighbours only serve the crowd's push apart of touching members
-        // (the walls it gathers in the same range serve only avoidance): members farther than two
-        // radii are skipped there anyway, and a shorter range makes the neighbour search and the
-        // wall gathering cheaper and leaves its 32 candidates to the nearest members.
-        p.collisionQueryRange = std::min(p.collisionQueryRange, (m.radius + maxRadius) * 1.1f);
-    }
     p.pathOptimizationRange = m.radius * 30.0f;
     p.separationWeight = 0;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     // A member told not to move needs no avoidance (and it would sample a zero speed).
-    if (avoiding) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    if (m.avoidance >= 0 && m.speed > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(m.avoidance, 0, 3));
     p.queryFilterType = 0;
     return p;
@@ -78,7 +70,7 @@ bool NavCrowd::Init(const TileCacheMesh& mesh, int capacity, float maxRadius) {
 
 int NavCrowd::Add(Vector3 position, const Member& member) {
     if (!crowd_) return -1;
-    const dtCrowdAgentParams params = ToParams(member, maxRadius_);
+    const dtCrowdAgentParams params = ToParams(member);
     return crowd_->addAgent(&position.x, &params);
 }
 
@@ -87,7 +79,7 @@ void NavCrowd::Remove(int index) {
 }
 
 void NavCrowd::SetMember(int index, const Member& member) {
-    const dtCrowdAgentParams params = ToParams(member, maxRadius_);
+    const dtCrowdAgentParams params = ToParams(member);
     crowd_->updateAgentParameters(index, &params);
 }
 
