@@ -236,7 +236,11 @@ void BM_MachinesDigging(benchmark::State& state) {
     game::ResetDataTablesForTests();
 }
 // 10 machines and 7 rings from 12 (about 660 blocks); 200 machines and 71 rings from 10 (about
-// 20,000 blocks).
-BENCHMARK(BM_MachinesDigging)->Args({10, 7, 12})->Args({200, 71, 10})->Unit(benchmark::kMillisecond);
+// 20,000 blocks). Thirty seconds of play each, so the counters of two runs describe the same play.
+BENCHMARK(BM_MachinesDigging)
+    ->Args({10, 7, 12})
+    ->Args({200, 71, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1800);
 
 }  // namespace
