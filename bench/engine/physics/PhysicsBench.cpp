@@ -72,6 +72,16 @@ std::vector<Vector3> PointsInTheField(float outerRadius, int count) {
 }
 
 // The stone mine's nearest-block search: a radius-5 sphere over the field.
+// The selling area's trigger at the centre of the field, where the machines pass over it.
+engine::GameObject* AddSellingArea() {
+    engine::GameObject* hub = engine::GameObject::Create("hub");
+    hub->transform()->setPosition({0, 0.5f, 0});
+    auto* area = hub->AddComponent<engine::BoxCollider>();
+    area->setSize({4, 2, 4});
+    area->setIsTrigger(true);
+    return hub;
+}
+
 void BM_OverlapSphere(benchmark::State& state) {
     Mine mine;
     const std::vector<Vector3> centres = PointsInTheField(mine.outerRadius, 1024);
@@ -150,12 +160,7 @@ void BM_PhysicsStepOverStillField(benchmark::State& state) {
         coin->AddComponent<engine::Rigidbody>();
         added.push_back(coin);
     }
-    engine::GameObject* hub = engine::GameObject::Create("hub");
-    hub->transform()->setPosition({0, 0.5f, 0});
-    auto* area = hub->AddComponent<engine::BoxCollider>();
-    area->setSize({4, 2, 4});
-    area->setIsTrigger(true);
-    added.push_back(hub);
+    added.push_back(AddSellingArea());
     engine::GameObject* machine = engine::GameObject::Create("machine");
     machine->AddComponent<engine::SphereCollider>();
     added.push_back(machine);
@@ -184,12 +189,7 @@ void BM_PhysicsStepCrowd(benchmark::State& state) {
     Mine mine;
     const int machines = static_cast<int>(state.range(0));
     std::vector<engine::GameObject*> added;
-    engine::GameObject* hub = engine::GameObject::Create("hub");
-    hub->transform()->setPosition({0, 0.5f, 0});
-    auto* area = hub->AddComponent<engine::BoxCollider>();
-    area->setSize({4, 2, 4});
-    area->setIsTrigger(true);
-    added.push_back(hub);
+    added.push_back(AddSellingArea());
     std::vector<engine::Transform*> crowd;
     for (int k = 0; k < machines; ++k) {
         engine::GameObject* machine = engine::GameObject::Create("machine");

@@ -3,16 +3,13 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/VectorExpect.h"
 
 using namespace engine;
 using testing_support::EngineTest;
 
 namespace {
-void ExpectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4);
-    EXPECT_NEAR(a.y, b.y, 1e-4);
-    EXPECT_NEAR(a.z, b.z, 1e-4);
-}
+using testing_support::ExpectNear;
 struct Marker : Component {
     int id = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/VectorExpect.h"
 
 using namespace engine;
 using testing_support::EngineTest;
@@ -14,11 +15,7 @@ using testing_support::EngineTest;
 namespace {
 using TransformListeners = EngineTest;
 
-void ExpectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4);
-    EXPECT_NEAR(a.y, b.y, 1e-4);
-    EXPECT_NEAR(a.z, b.z, 1e-4);
-}
+using testing_support::ExpectNear;
 
 // Counts its calls and runs `onFirst` during the first one.
 struct Probe : TransformListener {
