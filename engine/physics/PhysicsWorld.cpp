@@ -111,6 +111,11 @@ struct PhysicsWorld::Impl {
         bool settled = false;
         bool moving = false;
         int body = -1;  // the body record it is attached to, as of the last synchronisation
+        // The hierarchy and the bodies as they were when `body` was found: while neither changed,
+        // the collider belongs to the same body, and a move needs no walk up its parents.
+        bool attachmentKnown = false;
+        uint64_t attachedAtHierarchy = 0;
+        uint64_t attachedAtBodies = 0;
         Role role = Role::None;
         ColliderShape shape;       // as read at the last move or change
         ColliderShape builtShape;  // the geometry the simulation shape was built from
@@ -357,6 +362,12 @@ struct PhysicsWorld::Impl {
 
     void UpdateAttachment(int slot) {
         ColliderRecord& r = colliders[slot];
+        const uint64_t hierarchy = Transform::hierarchyVersion();
+        if (r.attachmentKnown && r.attachedAtHierarchy == hierarchy && r.attachedAtBodies == bodiesVersion)
+            return;
+        r.attachmentKnown = true;
+        r.attachedAtHierarchy = hierarchy;
+        r.attachedAtBodies = bodiesVersion;
         Rigidbody* rb = r.collider->attachedRigidbody();
         const int body = rb != nullptr && rb->world_ == owner && rb->slot_ >= 0 ? rb->slot_ : -1;
         if (body == r.body) return;
@@ -875,6 +886,8 @@ struct PhysicsWorld::Impl {
     std::vector<int> freeBodies;
     std::vector<int> queryDirty;
     std::vector<int> simDirty;
+    // Changes whenever a body joins or leaves the world (enabled, disabled, destroyed).
+    uint64_t bodiesVersion = 0;
     std::vector<Newcomer> unsettled;
     std::vector<int> loadedStill;
     std::vector<int> movingTriggers;
@@ -1040,6 +1053,7 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     b.alive = true;
     body.slot_ = slot;
     ++w.liveBodies;
+    ++w.bodiesVersion;
     // Colliders below it may move onto it.
     for (Collider* c : body.gameObject()->GetComponentsInChildren<Collider>()) {
         if (c->world_ == this && c->slot_ >= 0) w.MarkSimDirty(c->slot_);
@@ -1051,6 +1065,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     const int slot = body.slot_;
     if (slot < 0) return;
     Impl::BodyRecord& b = w.bodies[slot];
+    ++w.bodiesVersion;
     w.RemoveBodyFromSim(b);
     for (int part : b.attached) {
         w.colliders[part].body = -1;

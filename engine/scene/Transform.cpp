@@ -109,6 +109,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const int listening = subtreeListeners_;
     if (parent_ != nullptr && listening > 0) parent_->CountListeners(-listening);
     gameObject_->MoveUnder(parent);
+    ++hierarchyVersion_;
     if (parent_ != nullptr && listening > 0) parent_->CountListeners(listening);
 
     if (worldPositionStays) {

@@ -105,8 +105,14 @@ class Transform : public Object {
     void AddListener(TransformListener* listener);
     void RemoveListener(TransformListener* listener);
 
+    // Changes with every change of parent anywhere, so a system that keeps what it found above
+    // an object (physics: the body a collider belongs to) knows without walking up that it still
+    // holds.
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+
   private:
     friend class GameObject;
+    inline static uint64_t hierarchyVersion_ = 0;
     struct ListenerList {
         std::vector<TransformListener*> items;  // null where one left while they were being told
         int telling = 0;                        // nested moves being told right now

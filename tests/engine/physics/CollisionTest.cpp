@@ -102,6 +102,45 @@ TEST_F(Drop, QueriesFindTheBallWhereTheBodyTookIt) {
     EXPECT_EQ(found[0]->attachedRigidbody(), body);
 }
 
+// A collider belongs to the body above it as the hierarchy is now: moved under another body it
+// shapes that one, and a body added above a collider that stood still takes it along.
+TEST_F(PhysicsTest, AColliderFollowsTheBodyAboveItAfterTheHierarchyOrTheBodiesChange) {
+    Box("ground", {0, -0.5f, 0}, {40, 1, 40});
+    const auto cart = [](const char* name, float x) {
+        GameObject* root = GameObject::Create(name);
+        root->transform()->setPosition({x, 3, 0});
+        root->AddComponent<Rigidbody>()->setFreezeRotation(true);
+        GameObject* wheel = GameObject::Create("wheel", root->transform());
+        wheel->transform()->setLocalPosition({0, -1, 0});
+        wheel->AddComponent<BoxCollider>()->setSize({1, 0.5f, 1});
+        return wheel;
+    };
+    GameObject* first = cart("first", 0);
+    GameObject* second = cart("second", 6);
+    PhysicsStep(150);
+    ASSERT_NEAR(first->transform()->parent()->position().y, 1.25f, 0.03f);
+
+    // The first cart's wheel goes to the second: the first, with nothing left to hold it, falls
+    // through the ground, and the wheel rests on it with the second.
+    Transform* firstCart = first->transform()->parent();
+    first->transform()->SetParent(second->transform()->parent());
+    PhysicsStep(120);
+    EXPECT_LT(firstCart->position().y, 0.0f) << "the first cart kept no collider";
+    EXPECT_NEAR(first->transform()->position().y, 0.25f, 0.05f);
+    EXPECT_NEAR(second->transform()->parent()->position().y, 1.25f, 0.05f);
+
+    // A collider standing on its own in the air, then a body added to the object above it.
+    GameObject* crate = GameObject::Create("crate");
+    crate->transform()->setPosition({-6, 3, 0});
+    GameObject* side = GameObject::Create("side", crate->transform());
+    side->AddComponent<BoxCollider>()->setSize({1, 1, 1});
+    PhysicsStep(30);
+    EXPECT_NEAR(side->transform()->position().y, 3.0f, 1e-4f) << "no body: it stays where it is";
+    crate->AddComponent<Rigidbody>()->setFreezeRotation(true);
+    PhysicsStep(150);
+    EXPECT_NEAR(side->transform()->position().y, 0.5f, 0.05f) << "the body took it down to the ground";
+}
+
 TEST_F(PhysicsTest, CollidersOnChildObjectsMoveWithTheBodyAndShapeIt) {
     Box("ground", {0, -0.5f, 0}, {20, 1, 20});
     // A body whose only collider hangs 1 below it: it comes to rest with that box on the ground.
