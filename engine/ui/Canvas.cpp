@@ -145,7 +145,7 @@ void Canvas::AddToBranch(const GameObject& object) const {
 }
 
 // The enabled groups from the current object up, multiplied bottom-up until an object whose group
-// ignores its parents, exactly as CanvasGroup::AlphaOf does.
+// ignores its parents, and then on above the canvas as GroupAlpha does.
 float Canvas::BranchOpacity(const BranchWalk& walk) const {
     float alpha = 1;
     for (auto level = walk.levels.rbegin(); level != walk.levels.rend(); ++level) {

@@ -60,7 +60,8 @@ class Canvas : public Component {
     // The topmost canvas at or above this one.
     Canvas* rootCanvas() const;
     // The combined alpha of the enabled groups at and above the canvas's object, multiplied into
-    // `alpha` in the order CanvasGroup::AlphaOf multiplies them.
+    // `alpha` from the canvas's object upwards until an object whose group ignores its parents
+    // (a fading window fades its buttons and labels).
     float GroupAlpha(float alpha = 1) const;
     RectTransform* rectTransform();
 

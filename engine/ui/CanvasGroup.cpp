@@ -33,15 +33,6 @@ CanvasGroup::~CanvasGroup() {
     Canvas::NoteGroupsOrCanvasesChanged();
 }
 
-float CanvasGroup::AlphaOf(const GameObject& object) {
-    float alpha = 1;
-    ForEachGroup(object, [&alpha](CanvasGroup& g) {
-        alpha *= g.alpha();
-        return true;
-    });
-    return alpha;
-}
-
 bool CanvasGroup::RaycastsAllowed(const GameObject& object) {
     bool allowed = true;
     ForEachGroup(object, [&allowed](CanvasGroup& g) {

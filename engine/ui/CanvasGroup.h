@@ -26,8 +26,8 @@ class CanvasGroup : public Component {
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
     void setIgnoreParentGroups(bool value) { ignoreParentGroups_ = value; }
 
-    // The combined effect of the enabled groups at and above `object`.
-    static float AlphaOf(const GameObject& object);
+    // The combined effect of the enabled groups at and above `object`. (Their alpha is combined by
+    // the canvas that holds them, which keeps its groups: Canvas::GroupAlpha.)
     static bool RaycastsAllowed(const GameObject& object);
     static bool InteractionAllowed(const GameObject& object);
 
