@@ -245,12 +245,6 @@ bool TileCacheMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings
     const int threads = Threads();
     parts_->EnsureArenas(TileRasterizer::Workers(threads, tileCount));
     std::vector<std::vector<BuiltLayer>> built(static_cast<size_t>(tileCount));
-    auto dropBuilt = [&] {
-        for (auto& tile : built) {
-            for (BuiltLayer& b : tile)
-                dtFree(b.data);
-        }
-    };
     const bool ok =
         TileRasterizer::Rasterize(geometry, grid_, threads, parts_->codec, tileLayers_, skippedTriangles_,
                                   [&](int tile, int worker) { return BuildTile(tile, worker, built[tile]); });
@@ -259,7 +253,8 @@ bool TileCacheMesh::Bake(const NavGeometry& geometry, const NavMeshBuildSettings
         layerCount += static_cast<int>(layers.size());
     if (!ok || !CreateMesh(layerCount, error)) {
         if (!ok) error = "building the tiles ran out of memory";
-        dropBuilt();
+        for (auto& tile : built)
+            DropBuilt(tile);
         tileLayers_.clear();
         tileObstacles_.clear();
         obstacles_.clear();
@@ -391,10 +386,8 @@ int TileCacheMesh::Flush() {
         // A tile that could not be built keeps its polygons; it is tried again at the next change.
         if (ok[i] != 0)
             PlaceTile(tiles[i], built[i]);
-        else {
-            for (BuiltLayer& b : built[i])
-                dtFree(b.data);
-        }
+        else
+            DropBuilt(built[i]);
     }
     return static_cast<int>(tiles.size());
 }
@@ -461,6 +454,12 @@ bool TileCacheMesh::BuildTile(int tile, int scratch, std::vector<BuiltLayer>& ou
         out.push_back(result);
     }
     return true;
+}
+
+void TileCacheMesh::DropBuilt(std::vector<BuiltLayer>& built) {
+    for (BuiltLayer& b : built)
+        dtFree(b.data);
+    built.clear();
 }
 
 void TileCacheMesh::PlaceTile(int tile, std::vector<BuiltLayer>& built) {

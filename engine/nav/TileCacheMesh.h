@@ -120,6 +120,8 @@ class TileCacheMesh {
     bool BuildTile(int tile, int scratch, std::vector<BuiltLayer>& out);
     // Puts built layers of tile `tile` into the mesh, replacing what it had there.
     void PlaceTile(int tile, std::vector<BuiltLayer>& built);
+    // Frees built layers that will not reach the mesh.
+    static void DropBuilt(std::vector<BuiltLayer>& built);
     void GrowObstacleTable(size_t wanted);
 
     NavMeshBuildSettings settings_;
