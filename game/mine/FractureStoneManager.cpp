@@ -29,10 +29,6 @@ int FractureStoneManager::WornPieceCount(float lifePercentage, int pieceCount) {
     return static_cast<int>(worn);
 }
 
-void FractureStoneManager::Init(engine::Transform* miningPointRef) {
-    Init(BlockPoint(miningPointRef, engine::Vector3(0)));
-}
-
 void FractureStoneManager::Init(const BlockPoint& miningPointRef) {
     miningPoint = miningPointRef;
     _pieces = pieces;

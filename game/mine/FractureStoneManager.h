@@ -22,8 +22,6 @@ class FractureStoneManager : public engine::Component {
     // nearest first (pieces at equal distance keep their model order). Without a point the model
     // order is kept, with a warning.
     void Init(const BlockPoint& miningPointRef);
-    // The same with a transform's position as the point.
-    void Init(engine::Transform* miningPointRef);
     // Gives every piece renderer the block's material (shared, not copied).
     void AssignMaterial(const std::shared_ptr<engine::Material>& material);
     // Hides the first WornPieceCount(lifePercentage) pieces of the ordered list. Pieces are never

@@ -41,10 +41,12 @@ class FractureModel : public MineTest {
         engine::GameObject* point = engine::GameObject::Create("MiningPoint");
         point->transform()->setPosition(Vector3(0, 0, 0.5f));
         miningPoint = point->transform();
+        drillPoint = game::BlockPoint(miningPoint, Vector3(0));
         fracture =
             engine::Instantiate(*FractureKit::MakePreBrokenCube(1, 3))->GetComponent<FractureStoneManager>();
     }
     engine::Transform* miningPoint = nullptr;
+    game::BlockPoint drillPoint;  // at the mining point's object
     FractureStoneManager* fracture = nullptr;
 };
 
@@ -100,7 +102,7 @@ TEST_F(FractureModel, TheKitCutsTheCubeIntoPiecesThatEachDrawAndGlow) {
 }
 
 TEST_F(FractureModel, InitOrdersThePiecesNearestToTheDrillingPointFirst) {
-    fracture->Init(miningPoint);
+    fracture->Init(drillPoint);
     ASSERT_EQ(fracture->_pieces.size(), fracture->pieces.size());
     float previous = -1;
     for (const auto& piece : fracture->_pieces) {
@@ -122,7 +124,7 @@ TEST_F(FractureModel, InitOrdersThePiecesNearestToTheDrillingPointFirst) {
 }
 
 TEST_F(FractureModel, WearHidesTheNearestPiecesAndNeverShowsThemAgain) {
-    fracture->Init(miningPoint);
+    fracture->Init(drillPoint);
     auto hidden = [this] {
         std::vector<bool> flags;
         for (const auto& piece : fracture->_pieces)
@@ -148,7 +150,7 @@ TEST_F(FractureModel, TheBlockMaterialIsSharedByEveryPieceAndAHitFlashesThoseSti
     fracture->AssignMaterial(material);
     for (const auto& renderer : fracture->fractureObjects)
         EXPECT_EQ(renderer->sharedMaterial(), material);
-    fracture->Init(miningPoint);
+    fracture->Init(drillPoint);
     fracture->UpdateFracture(0.5f);
     const int worn = FractureStoneManager::WornPieceCount(0.5f, 27);
     fracture->Hit();
