@@ -16,12 +16,13 @@ enum class Flag {
     Autoplay,
     Report,
     Screenshot,
+    Scene,
     Help,
     Version,
     Count
 };
 
-enum class Value { None, Number, Path };
+enum class Value { None, Number, Path, Name };
 
 struct FlagSpelling {
     const char* name;
@@ -35,7 +36,7 @@ constexpr FlagSpelling kFlags[] = {
     {"--autoplay", Flag::Autoplay, Value::Number}, {"--screenshot", Flag::Screenshot, Value::Path},
     {"--help", Flag::Help, Value::None},           {"-h", Flag::Help, Value::None},
     {"--version", Flag::Version, Value::None},     {"--assets", Flag::Assets, Value::Path},
-    {"--report", Flag::Report, Value::Path},
+    {"--report", Flag::Report, Value::Path},       {"--scene", Flag::Scene, Value::Name},
 };
 
 const FlagSpelling* FindFlag(const std::string& arg) {
@@ -188,6 +189,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 if (text.empty()) return refuse("--screenshot needs a file");
                 o.screenshot = text;
                 break;
+            case Flag::Scene:
+                // Whether the game has a scene of that name is known only once its scenes are in.
+                if (text.empty()) return refuse("--scene needs a scene name");
+                o.scene = text;
+                break;
             case Flag::Help:
                 o.showHelp = true;
                 break;
@@ -220,13 +226,14 @@ std::string CheckDisplay(const Options& options, const std::function<bool()>& ha
 std::string Usage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--autoplay SECONDS [--report DIR]] [--screenshot FILE] [--seed N]\n"
-           "       [--data-dir DIR] [--assets DIR] [--version] [--help]\n"
+           "       [--scene NAME] [--data-dir DIR] [--assets DIR] [--version] [--help]\n"
            "  --headless      run without a window\n"
            "  --frames N      run N frames, then exit (not with --autoplay)\n"
            "  --autoplay S    headless: let the level play itself for S seconds of game time, then print a "
            "summary\n"
            "  --report DIR    with --autoplay: write timeline.csv and levels.csv of the run into DIR\n"
            "  --screenshot F  with --frames, in a window: write a PNG of the last frame to F\n"
+           "  --scene NAME    start at the scene NAME instead of the splash (Mine_Desert, ...)\n"
            "  --seed N        seed the random source, so a run can be repeated\n"
            "  --data-dir DIR  keep the player's data in DIR instead of $XDG_DATA_HOME/quarry-swarm\n"
            "  --assets DIR    read the game's data files (level.json and the rest) from DIR\n"

@@ -23,6 +23,9 @@ struct Options {
     std::string reportDir;
     // A PNG of the last frame, written when the run ends (with --frames, in a window).
     std::string screenshot;
+    // The scene to start at instead of the first one (for tests and tools); checked against the
+    // game's scenes once they are registered.
+    std::string scene;
     bool showHelp = false;
     bool showVersion = false;
 };

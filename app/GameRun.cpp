@@ -23,9 +23,10 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/SceneManager.h"
 #include "game/assets/AssetReader.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelContent.h"
-#include "game/scenes/LevelScene.h"
 
 namespace app {
 
@@ -81,16 +82,34 @@ std::shared_ptr<const game::LevelContent> LoadLevel() {
     return content;
 }
 
-void StartLevel(engine::Engine& engine, std::shared_ptr<const game::LevelContent> content) {
-    game::LevelScene::Register(engine.scenes(), std::move(content));
-    engine.scenes().LoadScene(game::LevelScene::kSceneName);
+// A scene named on the command line must be one of the game's: the error lists them.
+std::string CheckSceneName(const Options& options) {
+    if (options.scene.empty()) return "";
+    engine::SceneManager scenes;
+    game::GameScenes::Register(scenes, std::make_shared<game::LevelContent>());
+    if (scenes.IsRegistered(options.scene)) return "";
+    std::string names;
+    for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i)
+        names += (i == 0 ? "" : ", ") + scenes.SceneNameAt(i);
+    return "--scene " + Printable(options.scene) + " names no scene of the game (" + names + ")";
+}
+
+// The scene a run starts at: the one named on the command line, else the game's first.
+std::string StartScene(const Options& options) {
+    return options.scene.empty() ? std::string(game::GameScenes::kFirstScene) : options.scene;
+}
+
+void StartLevel(engine::Engine& engine, std::shared_ptr<const game::LevelContent> content,
+                const Options& options) {
+    game::GameScenes::Register(engine.scenes(), std::move(content));
+    engine.scenes().LoadScene(StartScene(options));
 }
 
 int RunHeadless(const Options& options, std::shared_ptr<const game::LevelContent> content) {
     // Headless runs are simulations: time moves by whole frames, not with the wall clock.
     engine::Time::UseManualClock();
     engine::Engine engine;
-    StartLevel(engine, std::move(content));
+    StartLevel(engine, std::move(content), options);
     const int64_t frames = options.frames.value_or(kDefaultHeadlessFrames);
     for (int64_t i = 0; i < frames && !QuitAsked(); ++i)
         engine.Step(kFrameSeconds);
@@ -104,7 +123,7 @@ int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelContent
     engine::Engine engine;
     // Nobody sees a self-playing run's frames, so none is drawn; the play is the same without.
     engine.GetSystem<engine::RenderSystem>().setRenderingEnabled(false);
-    StartLevel(engine, content);
+    StartLevel(engine, content, options);
     AutoplayReport report;
     Autoplay bot(content->settings, options.reportDir.empty() ? nullptr : &report);
     const auto wallStart = std::chrono::steady_clock::now();
@@ -145,7 +164,7 @@ int RunWindowed(const Options& options, std::shared_ptr<const game::LevelContent
     // haptic pulses go nowhere.
     engine.GetSystem<engine::AudioSystem>().OpenDevice();
     engine::Haptics::SetBackend(std::make_unique<engine::SdlHaptics>());
-    StartLevel(engine, std::move(content));
+    StartLevel(engine, std::move(content), options);
 
     // Frames come at the display's pace (or Application's target rate); while the window is
     // minimised or hidden none are drawn and the game stays paused.
@@ -177,6 +196,10 @@ int RunGame(const Options& options) {
     }
     auto content = LoadLevel();
     if (!content) return 2;
+    if (const std::string error = CheckSceneName(options); !error.empty()) {
+        std::fprintf(stderr, "quarry-swarm: %s\n", error.c_str());
+        return 2;
+    }
     if (options.autoplaySeconds) return RunAutoplay(options, std::move(content));
     if (options.headless) return RunHeadless(options, std::move(content));
     if (!engine::Window::HasDisplay()) {

@@ -495,8 +495,9 @@ void BuildInterface(const LevelContent& content, const LevelAssets& assets, Mine
 }
 }  // namespace
 
-void LevelScene::Register(engine::SceneManager& scenes, std::shared_ptr<const LevelContent> content) {
-    scenes.RegisterScene(std::string(kSceneName),
+void LevelScene::Register(engine::SceneManager& scenes, std::shared_ptr<const LevelContent> content,
+                          std::string_view name) {
+    scenes.RegisterScene(std::string(name),
                          [content = std::move(content)](engine::Scene& scene) { Build(scene, *content); });
 }
 

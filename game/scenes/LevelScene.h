@@ -23,8 +23,9 @@ class LevelScene {
     // The level's scene name (the first environment of the catalogue).
     static constexpr std::string_view kSceneName = "Mine_GrassCliff";
 
-    // Registers the level scene, built from `content` each time it loads.
-    static void Register(engine::SceneManager& scenes, std::shared_ptr<const LevelContent> content);
+    // Registers the level scene under `name`, built from `content` each time it loads.
+    static void Register(engine::SceneManager& scenes, std::shared_ptr<const LevelContent> content,
+                         std::string_view name = kSceneName);
     // Fills `scene` with the level.
     static void Build(engine::Scene& scene, const LevelContent& content);
 };

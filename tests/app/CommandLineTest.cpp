@@ -47,6 +47,7 @@ const std::vector<OneUse>& EachOptionOnce() {
         {"--help", {"--help"}},
         {"-h", {"-h"}},
         {"--version", {"--version"}},
+        {"--scene", {"--scene", "Mine_Ice"}},
     };
     return uses;
 }
@@ -79,6 +80,10 @@ TEST(CommandLine, ValidArguments) {
     ASSERT_EQ(shot.error, "");
     EXPECT_EQ(shot.options.screenshot, "/tmp/a.png");
     EXPECT_FALSE(shot.options.headless);
+    const auto scene = ParseCommandLine({"--scene", "Mine_Desert", "--headless"});
+    ASSERT_EQ(scene.error, "");
+    EXPECT_EQ(scene.options.scene, "Mine_Desert");
+    EXPECT_EQ(ParseCommandLine({}).options.scene, "");
 }
 
 TEST(CommandLine, StillAccepted) {
@@ -121,6 +126,7 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"--data-dir", ""}, "folder"},
         {{"--assets", ""}, "--assets needs a folder"},
         {{"--assets"}, "--assets needs a value"},
+        {{"--scene", ""}, "--scene needs a scene name"},
         {{"--window-size"}, "unknown argument '--window-size'"},
         {{"--headless", "--autoplay", "0"}, "--autoplay takes whole seconds"},
         {{"--autoplay", "60"}, "add --headless"},
@@ -152,8 +158,8 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
     };
     // Every option that takes a value refuses another option in its place, and every option
     // refuses being given again.
-    for (const char* flag :
-         {"--frames", "--seed", "--data-dir", "--assets", "--autoplay", "--report", "--screenshot"})
+    for (const char* flag : {"--frames", "--seed", "--data-dir", "--assets", "--autoplay", "--report",
+                             "--screenshot", "--scene"})
         cases.push_back({{flag, "--version"}, std::string(flag) + " needs a value, not '--version'"});
     for (const OneUse& use : EachOptionOnce()) {
         Args twice = use.args;

@@ -1,0 +1,13 @@
+#include "game/scenes/GameScenes.h"
+
+#include "engine/scene/SceneManager.h"
+#include "game/scenes/LevelScene.h"
+
+namespace game {
+
+void GameScenes::Register(engine::SceneManager& scenes, std::shared_ptr<const LevelContent> content) {
+    for (const std::string_view name : kMineScenes)
+        LevelScene::Register(scenes, content, name);
+}
+
+}  // namespace game
