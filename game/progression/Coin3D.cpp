@@ -1,5 +1,7 @@
 #include "game/progression/Coin3D.h"
 
+#include "game/progression/ProgressionNotifications.h"
+
 #include <cmath>
 
 #include "engine/core/Random.h"
@@ -114,6 +116,7 @@ engine::Routine Coin3D::Flight() {
 
 void Coin3D::Land() {
     ShowOnCounter();
+    ProgressionNotifications::CoinLanded().Invoke();
     // Queued before going idle: this routine ends at its next wait, and the coin must be ready
     // for the next payout by then.
     if (CoinsPool* pool = CoinsPool::Instance()) pool->EnqueueCoin(this);

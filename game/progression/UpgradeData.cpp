@@ -1,5 +1,7 @@
 #include "game/progression/UpgradeData.h"
 
+#include "game/progression/ProgressionNotifications.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -38,6 +40,7 @@ void UpgradeData::Upgrade() {
     UpdateValue();
     UpdatePrice();
     StoreLevel();
+    ProgressionNotifications::UpgradeBought().Invoke(playerPrefName, currentLevel + 1);
     onUpgrade.Invoke();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "game/progression/Coin3D.h"
+#include "game/progression/ProgressionNotifications.h"
 #include "tests/game/progression/LevelEndTestSupport.h"
 
 using namespace game;
@@ -102,6 +103,9 @@ TEST_F(CoinsPoolTest, TenInThreeCoinsCreditsTheBalanceAtOnceAndTheCounterAsTheyL
     CreatePool();
     TakeCoins();
     RecordCounter();
+    int taps = 0;
+    const game::CallbackSet<>::Callback tap(&taps, [&] { ++taps; });
+    game::ProgressionNotifications::CoinLanded().Add(tap);
     pool->SpawnCoinsAt(kSpawn, 10, 3, {0, 0, 0}, nullptr, 1, 2);
 
     EXPECT_EQ(money->Value(), 10);
@@ -123,6 +127,9 @@ TEST_F(CoinsPoolTest, TenInThreeCoinsCreditsTheBalanceAtOnceAndTheCounterAsTheyL
     EXPECT_EQ(Flying().size(), 3u);
 
     StepUntilLanded();
+    game::ProgressionNotifications::CoinLanded().Remove(tap);
+    // One haptic tap per coin that reached the counter.
+    EXPECT_EQ(taps, 3);
     std::sort(shown.begin(), shown.end());
     EXPECT_EQ(shown, (std::vector<float>{3, 3, 4}));
     EXPECT_EQ(money->VisualValue(), 10.0f);

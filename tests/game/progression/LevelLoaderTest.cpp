@@ -5,6 +5,7 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/DataTables.h"
 #include "game/core/ReferenceBase.h"
+#include "game/progression/ProgressionNotifications.h"
 #include "tests/game/progression/ProgressionTestSupport.h"
 #include "tests/support/EngineTest.h"
 
@@ -110,7 +112,13 @@ TEST_F(LevelLoaderTest, CreationPublishesTheStoredIdAndLoadsNothing) {
 TEST_F(LevelLoaderTest, SetLevelPutsTheCurrentSubLevelUnderTheLoaderAndInitsIt) {
     engine::PlayerPrefs::SetInt("CurrentLevelID", 3);
     CreateExampleLoader();
+    // The analytics restart their level timer with the level's number.
+    std::vector<int> started;
+    const CallbackSet<int>::Callback noticed(&started, [&](int number) { started.push_back(number); });
+    ProgressionNotifications::LevelStarted().Add(noticed);
     loader->SetLevel();
+    ProgressionNotifications::LevelStarted().Remove(noticed);
+    EXPECT_EQ(started, std::vector<int>{3});
     ASSERT_EQ(LevelObjects(), 1);
     auto* level = dynamic_cast<RecordingLevel*>(loader->GetCurrentLevel());
     ASSERT_NE(level, nullptr);

@@ -8,12 +8,14 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "game/progression/ProgressionNotifications.h"
 #include "game/progression/UpgradesManager.h"
 #include "tests/game/progression/UpgradeTestSupport.h"
 
@@ -144,6 +146,15 @@ TEST_F(UpgradeTest, AGainedLevelIsWrittenAndStoredBeforeItsListenersHearOfIt) {
     auto upgrade = MakeUpgrade({});
     upgrade->Init();
     int heard = 0;
+    // The analytics hear of the purchase first, with the level as the player counts it.
+    std::vector<std::pair<std::string, int>> bought;
+    const game::CallbackSet<const std::string&, int>::Callback noticed(
+        &bought, [&](const std::string& name, int level) {
+            EXPECT_EQ(heard, 0);
+            EXPECT_EQ(engine::PlayerPrefs::GetInt(upgrade->LevelKey()), 1);
+            bought.emplace_back(name, level);
+        });
+    game::ProgressionNotifications::UpgradeBought().Add(noticed);
     upgrade->onUpgrade.Add(game::CallbackSet<>::Callback(&heard, [&] {
         ++heard;
         EXPECT_EQ(upgrade->GetLevel(), 1);
@@ -152,7 +163,9 @@ TEST_F(UpgradeTest, AGainedLevelIsWrittenAndStoredBeforeItsListenersHearOfIt) {
         EXPECT_EQ(engine::PlayerPrefs::GetInt(upgrade->LevelKey()), 1);
     }));
     upgrade->Upgrade();
+    game::ProgressionNotifications::UpgradeBought().Remove(noticed);
     EXPECT_EQ(heard, 1);
+    EXPECT_EQ(bought, (std::vector<std::pair<std::string, int>>{{upgrade->playerPrefName, 2}}));
 }
 
 TEST_F(UpgradeTest, UpgradingStopsAtMaxLevelSoTheStoredLevelIsOneInitKeeps) {
