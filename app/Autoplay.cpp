@@ -154,6 +154,9 @@ bool Autoplay::FindMiningTarget(engine::Vector3& target) const {
 }
 
 void Autoplay::BeforeFrame() {
+    // Nothing to play before the level's scene is in (a run starts at the splash); asking for
+    // the level's managers there would make them in the wrong scene.
+    if (!started_) return;
     if (panFrames_ > 0) {
         panFinger_ += panStep_;
         engine::Input::Feed::TouchMove(1, panFinger_);
@@ -321,8 +324,10 @@ void Autoplay::FindSceneObjects() {
 
 void Autoplay::AfterFrame() {
     if (!started_) {
-        // The wallet and the inventory have restored their saved amounts by the end of the
-        // first frame.
+        // The wallet and the inventory have restored their saved amounts by the end of the level
+        // scene's first frame, the one that starts its objects.
+        const game::LevelLoader* loader = engine::FindObjectOfType<game::LevelLoader>();
+        if (loader == nullptr || !loader->hasStarted()) return;
         started_ = true;
         startInventory_ = StoneCount();
         startMoney_ = Money();

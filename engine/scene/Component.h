@@ -44,6 +44,8 @@ class Component : public Object {
     void setEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and not being destroyed.
     bool isActiveAndEnabled() const { return enableCalled_; }
+    // Whether its Start has run (it has, from the frame after the one it was made in).
+    bool hasStarted() const { return started_; }
     // From the moment its disable and destroy calls begin until it is gone.
     bool isBeingDestroyed() const { return destroying_; }
 
