@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "game/core/BoolScriptableData.h"
 #include "game/core/DataAccessor.h"
 #include "game/core/FloatScriptableData.h"
 #include "game/core/IntScriptableData.h"
+#include "game/core/StringScriptableData.h"
 #include "game/core/Vector3ScriptableData.h"
 #include "game/input/JoystickData.h"
 #include "tests/game/core/DataTestSupport.h"
@@ -45,6 +47,18 @@ struct Samples<Vector3ScriptableData> {
     static Vector3 Second() { return {1, 2, 4}; }
 };
 template <>
+struct Samples<BoolScriptableData> {
+    // The zero value second: a flag written back to false must still notify.
+    static bool First() { return true; }
+    static bool Second() { return false; }
+};
+template <>
+struct Samples<StringScriptableData> {
+    // Longer than the inline buffer, so the table keeps its own copy of the text.
+    static std::string First() { return "InGame state entered with a long label"; }
+    static std::string Second() { return "InGame state entered with a long label!"; }
+};
+template <>
 struct Samples<JoystickData> {
     static JoystickInput First() { return {{0.5f, 0}, {10, 20}, 30, 90, true}; }
     static JoystickInput Second() { return {{0.5f, 0}, {10, 20}, 30, 90, false}; }
@@ -52,8 +66,8 @@ struct Samples<JoystickData> {
 
 template <class Asset>
 class EveryValueType : public DataTest {};
-using ValueAssets =
-    ::testing::Types<IntScriptableData, FloatScriptableData, Vector3ScriptableData, JoystickData>;
+using ValueAssets = ::testing::Types<IntScriptableData, FloatScriptableData, Vector3ScriptableData,
+                                     BoolScriptableData, StringScriptableData, JoystickData>;
 TYPED_TEST_SUITE(EveryValueType, ValueAssets);
 
 TYPED_TEST(EveryValueType, OnlyARealChangeNotifiesEachListenerOnce) {
@@ -399,6 +413,13 @@ TEST_F(DataTest, ValuesAreShownAsText) {
     auto count = CreateAsset<IntScriptableData>("Count");
     auto ratio = CreateAsset<FloatScriptableData>("Ratio");
     auto where = CreateAsset<Vector3ScriptableData>("Where");
+    auto flag = CreateAsset<BoolScriptableData>("Flag");
+    auto label = CreateAsset<StringScriptableData>("Label");
+    EXPECT_EQ(label->ToString(), "");
+    flag->SetValue(true);
+    label->SetValue("Menu");
+    EXPECT_EQ(flag->ToString(), "True");
+    EXPECT_EQ(label->ToString(), "Menu");
     count->SetValue(-12);
     ratio->SetValue(0.1f);
     where->SetValue({1, 2.5f, -3});
@@ -407,6 +428,23 @@ TEST_F(DataTest, ValuesAreShownAsText) {
     EXPECT_EQ(where->ToString(), "(1, 2.5, -3)");
     ratio->SetValue(std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(ratio->ToString(), "NaN");
+}
+
+TEST_F(DataTest, ToggleAndAppendGoThroughTheWriteRule) {
+    auto flag = CreateAsset<BoolScriptableData>("Flag");
+    auto label = CreateAsset<StringScriptableData>("Label");
+    Recorder<bool> flags;
+    Recorder<std::string> labels;
+    flag->OnValueChange() += flags.callback();
+    label->OnValueChange() += labels.callback();
+    flag->Toggle();
+    flag->Toggle();
+    label->SetValue("On");
+    label->Append("");
+    label->Append("Menu");
+    EXPECT_EQ(flags.seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(labels.seen, (std::vector<std::string>{"On", "OnMenu"}));
+    EXPECT_EQ(label->Value(), "OnMenu");
 }
 
 TEST_F(DataTest, TheRelayOutlivesItsAsset) {
