@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,38 @@ namespace engine {
 
 class Component;
 class Scene;
+
+namespace detail {
+// `dynamic_cast<T*>` of a component, with what it found for each concrete component type kept:
+// a search over a crowd of objects (every collider a query touched, say) meets the same few types
+// again and again, and a failed cast walks the type's bases comparing their names. A type is
+// known by the address of its type information, which never changes while the program runs; one
+// not seen lately (or seen under another address) is cast as before.
+template <class T, class C>
+T* CastComponent(C* component) {
+    struct Seen {
+        const std::type_info* type = nullptr;
+        bool is = false;
+    };
+    constexpr unsigned kRemembered = 8;
+    thread_local Seen seen[kRemembered];
+    thread_local unsigned next = 0;
+    if (component == nullptr) return nullptr;
+    const std::type_info* type = &typeid(*component);
+    for (const Seen& s : seen) {
+        if (s.type != type) continue;
+        if (!s.is) return nullptr;
+        if constexpr (std::is_base_of_v<C, T>) {
+            return static_cast<T*>(component);
+        } else {
+            return dynamic_cast<T*>(component);  // across to an interface
+        }
+    }
+    T* cast = dynamic_cast<T*>(component);
+    seen[next++ % kRemembered] = {type, cast != nullptr};
+    return cast;
+}
+}  // namespace detail
 
 class GameObject : public Object {
   public:
@@ -55,7 +89,7 @@ class GameObject : public Object {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (T* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = detail::CastComponent<T>(c.get())) return t;
         }
         return nullptr;
     }
@@ -68,7 +102,7 @@ class GameObject : public Object {
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
-            if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (T* t = detail::CastComponent<T>(c.get())) found.push_back(t);
         }
         return found;
     }
@@ -113,7 +147,7 @@ class GameObject : public Object {
     void CollectInChildren(bool includeInactive, std::vector<T*>& found) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (const auto& c : components_) {
-            if (T* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+            if (T* t = detail::CastComponent<T>(c.get())) found.push_back(t);
         }
         for (const auto& child : children_)
             child->CollectInChildren(includeInactive, found);

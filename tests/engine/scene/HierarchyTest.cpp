@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "tests/support/EngineTest.h"
@@ -15,6 +18,38 @@ struct Marker : Component {
 };
 struct Other : Component {};
 using Hierarchy = EngineTest;
+
+// Component types for the look-ups by type: a chain of derived types, an interface reached by a
+// cross cast from a second base, and more plain types than the look-up keeps in mind at once.
+struct Shape : Component {};
+struct Round : Shape {};
+struct Ball final : Round {};
+struct Tagged {
+    virtual ~Tagged() = default;
+    int code = 7;
+};
+struct TaggedThing : Component, Tagged {};
+template <int N>
+struct Filler : Component {};
+
+// What a plain search by dynamic_cast finds: the reference the look-ups must agree with.
+template <class T>
+T* FirstByCast(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (T* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+template <class T>
+size_t CountByCast(const GameObject& o) {
+    size_t n = 0;
+    for (const auto& c : o.components())
+        n += dynamic_cast<T*>(c.get()) != nullptr ? 1 : 0;
+    return n;
+}
+template <int... N>
+void AddFillers(GameObject& o, std::integer_sequence<int, N...>) {
+    (o.AddComponent<Filler<N>>(), ...);
+}
 }  // namespace
 
 TEST_F(Hierarchy, WorldPoseFollowsParents) {
@@ -113,6 +148,41 @@ TEST_F(Hierarchy, ComponentLookupsUpAndDown) {
     Other* other = nullptr;
     EXPECT_TRUE(child->TryGetComponent(other));
     EXPECT_FALSE(root->TryGetComponent(other));
+}
+
+TEST_F(Hierarchy, LookupsByTypeAgreeWithDynamicCastAcrossManyTypes) {
+    // Objects whose components differ in kind and order, searched in turns for every type, so
+    // each type's answer is asked again after other types have been asked in between.
+    GameObject* crowd = GameObject::Create("crowd");
+    AddFillers(*crowd, std::make_integer_sequence<int, 12>{});
+    crowd->AddComponent<TaggedThing>();
+    crowd->AddComponent<Ball>();
+    crowd->AddComponent<Round>();
+    GameObject* plain = GameObject::Create("plain");
+    plain->AddComponent<Round>();
+    plain->AddComponent<Filler<3>>();
+    GameObject* empty = GameObject::Create("empty");
+    GameObject* tagged = GameObject::Create("tagged");
+    tagged->AddComponent<Filler<11>>();
+    tagged->AddComponent<TaggedThing>()->code = 9;
+
+    for (int round = 0; round < 3; ++round) {
+        for (const GameObject* o : {crowd, plain, empty, tagged}) {
+            SCOPED_TRACE(o->name() + " round " + std::to_string(round));
+            EXPECT_EQ(o->GetComponent<Shape>(), FirstByCast<Shape>(*o));
+            EXPECT_EQ(o->GetComponent<Round>(), FirstByCast<Round>(*o));
+            EXPECT_EQ(o->GetComponent<Ball>(), FirstByCast<Ball>(*o));
+            EXPECT_EQ(o->GetComponent<Tagged>(), FirstByCast<Tagged>(*o));
+            EXPECT_EQ(o->GetComponent<Other>(), nullptr);
+            EXPECT_EQ(o->GetComponent<Filler<3>>(), FirstByCast<Filler<3>>(*o));
+            EXPECT_EQ(o->GetComponent<Filler<11>>(), FirstByCast<Filler<11>>(*o));
+            EXPECT_EQ(o->GetComponents<Shape>().size(), CountByCast<Shape>(*o));
+            EXPECT_EQ(o->GetComponents<Component>().size(), o->components().size());
+        }
+    }
+    ASSERT_NE(tagged->GetComponent<Tagged>(), nullptr);
+    EXPECT_EQ(tagged->GetComponent<Tagged>()->code, 9) << "the interface is reached at its own address";
+    EXPECT_EQ(crowd->GetComponent<Shape>(), crowd->GetComponent<Ball>()) << "the first that is one";
 }
 
 TEST_F(Hierarchy, WeakReferencesEmptyAfterDestruction) {
