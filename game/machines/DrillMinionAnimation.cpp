@@ -22,7 +22,13 @@ void DrillMinionAnimation::Update() {
         if (particles != nullptr) particles->Stop(engine::ParticleSystemStopBehavior::StopEmitting);
     }
 
-    transform()->Rotate(engine::Vector3(_drillCurrentPower * _rotationSpeed * dt, 0, 0), engine::Space::Self);
+    // The power only ever fades toward 0, so a drill left alone comes to turn by an angle too small
+    // to change its rotation at all; it is then left as it is, and its parts are not told of a
+    // move every frame.
+    const engine::Quaternion turn = engine::math::Euler(_drillCurrentPower * _rotationSpeed * dt, 0, 0);
+    if (turn == engine::Quaternion(1, 0, 0, 0)) return;
+    engine::Transform& drill = *transform();
+    drill.setLocalRotation(drill.localRotation() * turn);
 }
 
 }  // namespace game

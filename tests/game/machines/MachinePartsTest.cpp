@@ -112,6 +112,27 @@ TEST_F(MachinePartsTest, TheDrillSpinsWhilePoweredAndItsSparksFollowThePower) {
     EXPECT_EQ(drill->_drillCurrentPower, 0.0f);
 }
 
+TEST_F(MachinePartsTest, AWoundDownDrillStandsStillUntilPoweredAgain) {
+    GameObject* object = GameObject::Create("Drill");
+    GameObject* cone = GameObject::Create("Cone", object->transform());
+    auto* drill = object->AddComponent<game::DrillMinionAnimation>();
+    drill->Mining();
+    Step();
+    // Ten seconds alone: the power fades far below anything that could turn the drill.
+    Step(600);
+    const uint64_t stamp = cone->transform()->poseStamp();
+    const engine::Quaternion rest = object->transform()->localRotation();
+    Step(60);
+    EXPECT_EQ(cone->transform()->poseStamp(), stamp) << "a drill at rest moves none of its parts";
+    EXPECT_EQ(object->transform()->localRotation(), rest);
+
+    drill->Mining();
+    Step();
+    EXPECT_NE(cone->transform()->poseStamp(), stamp);
+    EXPECT_NEAR(engine::math::Angle(rest, object->transform()->localRotation()), 2.0f / 3.0f * 180.0f / 60.0f,
+                0.05f);
+}
+
 TEST_F(MachinePartsTest, TheFullWarningSignStartsHiddenAndFadesInAndOutWithABounce) {
     GameObject* object = GameObject::Create("FullWarningSign");
     auto* group = object->AddComponent<engine::CanvasGroup>();
