@@ -124,6 +124,16 @@ bool Apply(const Event& e) {
 void Queue(Event e) {
     S().queue.push_back(e);
 }
+
+// Apart from the input state, which every engine start resets.
+std::function<void(const Input::FedEvent&)>& Observer() {
+    static std::function<void(const Input::FedEvent&)> observer;
+    return observer;
+}
+
+void Observe(Input::FedEvent::Kind kind, int id, bool down, Vector2 value) {
+    if (Observer()) Observer()({kind, id, down, value});
+}
 }  // namespace
 
 Vector2 Input::mousePosition() {
@@ -168,12 +178,14 @@ bool Input::anyKey() {
 }
 
 void Input::Feed::MouseMove(Vector2 position) {
+    Observe(FedEvent::Kind::MouseMove, 0, false, position);
     S().queuedMouse = position;
     Queue({EventKind::MouseMove, 0, false, position});
     if (S().queuedPrimaryDown) Queue({EventKind::TouchMove, kMouseFinger, false, position});
 }
 
 void Input::Feed::MouseButton(int button, bool down) {
+    Observe(FedEvent::Kind::MouseButton, button, down, {0, 0});
     Queue({EventKind::MouseButton, button, down, {0, 0}});
     if (button == 0 && down != S().queuedPrimaryDown) {
         S().queuedPrimaryDown = down;
@@ -182,10 +194,12 @@ void Input::Feed::MouseButton(int button, bool down) {
 }
 
 void Input::Feed::Scroll(Vector2 delta) {
+    Observe(FedEvent::Kind::Scroll, 0, false, delta);
     Queue({EventKind::Scroll, 0, false, delta});
 }
 
 void Input::Feed::TouchDown(int fingerId, Vector2 position) {
+    Observe(FedEvent::Kind::TouchDown, fingerId, true, position);
     Queue({EventKind::TouchDown, fingerId, true, position});
     if (fingerId == kMouseFinger) {
         S().queuedPrimaryDown = true;
@@ -196,6 +210,7 @@ void Input::Feed::TouchDown(int fingerId, Vector2 position) {
 }
 
 void Input::Feed::TouchMove(int fingerId, Vector2 position) {
+    Observe(FedEvent::Kind::TouchMove, fingerId, false, position);
     Queue({EventKind::TouchMove, fingerId, false, position});
     if (fingerId == kMouseFinger) {
         S().queuedMouse = position;
@@ -204,6 +219,7 @@ void Input::Feed::TouchMove(int fingerId, Vector2 position) {
 }
 
 void Input::Feed::TouchUp(int fingerId, Vector2 position) {
+    Observe(FedEvent::Kind::TouchUp, fingerId, false, position);
     Queue({EventKind::TouchUp, fingerId, false, position});
     if (fingerId == kMouseFinger) {
         S().queuedPrimaryDown = false;
@@ -214,6 +230,7 @@ void Input::Feed::TouchUp(int fingerId, Vector2 position) {
 }
 
 void Input::Feed::TouchCancel(int fingerId) {
+    Observe(FedEvent::Kind::TouchCancel, fingerId, false, {0, 0});
     Queue({EventKind::TouchCancel, fingerId, false, {0, 0}});
     if (fingerId == kMouseFinger) {
         S().queuedPrimaryDown = false;
@@ -222,6 +239,7 @@ void Input::Feed::TouchCancel(int fingerId) {
 }
 
 void Input::Feed::Key(KeyCode key, bool down) {
+    Observe(FedEvent::Kind::Key, static_cast<int>(key), down, {0, 0});
     Queue({EventKind::Key, static_cast<int>(key), down, {0, 0}});
 }
 
@@ -229,6 +247,32 @@ void Input::Feed::Click(Vector2 position) {
     MouseMove(position);
     MouseButton(0, true);
     MouseButton(0, false);
+}
+
+void Input::SetFeedObserver(std::function<void(const FedEvent&)> observer) {
+    Observer() = std::move(observer);
+}
+
+void Input::Refeed(const FedEvent& event) {
+    switch (event.kind) {
+        case FedEvent::Kind::MouseMove:
+            return Feed::MouseMove(event.value);
+        case FedEvent::Kind::MouseButton:
+            return Feed::MouseButton(event.id, event.down);
+        case FedEvent::Kind::Scroll:
+            return Feed::Scroll(event.value);
+        case FedEvent::Kind::TouchDown:
+            return Feed::TouchDown(event.id, event.value);
+        case FedEvent::Kind::TouchMove:
+            return Feed::TouchMove(event.id, event.value);
+        case FedEvent::Kind::TouchUp:
+            return Feed::TouchUp(event.id, event.value);
+        case FedEvent::Kind::TouchCancel:
+            return Feed::TouchCancel(event.id);
+        case FedEvent::Kind::Key:
+            // A key the engine does not know is ignored by Apply, as any fed key is.
+            return Feed::Key(static_cast<KeyCode>(event.id), event.down);
+    }
 }
 
 void Input::FrameWriter::BeginFrame() {

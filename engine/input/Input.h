@@ -7,6 +7,8 @@
 // the mouse, the way a phone reports a finger to code that reads the mouse.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -73,6 +75,30 @@ class Input {
         // A whole click: press at `position` now, release at the following frame.
         static void Click(Vector2 position);
     };
+
+    // One call of a Feed function as it was made (a click is its move and two button calls), so
+    // that a record of play can keep a frame's input and hand it over again call for call: the
+    // same calls in the same order make the same frames.
+    struct FedEvent {
+        enum class Kind : uint8_t {
+            MouseMove,
+            MouseButton,
+            Scroll,
+            TouchDown,
+            TouchMove,
+            TouchUp,
+            TouchCancel,
+            Key
+        };
+        Kind kind = Kind::MouseMove;
+        int id = 0;  // button, finger or key
+        bool down = false;
+        Vector2 value{0, 0};
+    };
+    // Hears every Feed call from now on (an empty function stops it). Kept across engine starts.
+    static void SetFeedObserver(std::function<void(const FedEvent&)> observer);
+    // Makes the Feed call `event` stands for.
+    static void Refeed(const FedEvent& event);
 
     // Called by the engine at the start of each frame and when it starts.
     struct FrameWriter {

@@ -232,6 +232,7 @@ void Window::SetFullScreen(bool fullScreen) {
         Log::Warning(std::string("[WARNING] Window: full screen switch refused: ") + SDL_GetError());
     }
     Screen::StateWriter::SetFullScreen(this->fullScreen());
+    Tell({WindowEvent::Kind::FullScreen, this->fullScreen()});
     UpdateScreen();
 }
 
@@ -254,6 +255,7 @@ void Window::UpdateScreen() {
     const int display = SDL_GetWindowDisplayIndex(window_);
     if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0) dpi = 0;
     Screen::StateWriter::SetDpi(dpi);
+    Tell({WindowEvent::Kind::Resize, false, Screen::width(), Screen::height(), dpi});
 }
 
 void Window::ToPixels(float x, float y, float& outX, float& outY) const {
@@ -290,6 +292,7 @@ void Window::SetVisibility(bool minimized, bool hidden) {
     hidden_ = hidden;
     if (visible() == !pauseSent_) return;
     pauseSent_ = !visible();
+    Tell({WindowEvent::Kind::Pause, pauseSent_});
     SendPause(pauseSent_);
 }
 
@@ -306,12 +309,15 @@ void Window::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
+            Tell({WindowEvent::Kind::Quit});
             Application::Quit();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
+            Tell({WindowEvent::Kind::Pause, true});
             SendPause(true);
             break;
         case SDL_APP_DIDENTERFOREGROUND:
+            Tell({WindowEvent::Kind::Pause, false});
             SendPause(false);
             break;
         case SDL_WINDOWEVENT:
@@ -321,11 +327,13 @@ void Window::HandleEvent(const SDL_Event& e) {
                     UpdateScreen();
                     break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    Tell({WindowEvent::Kind::Focus, true});
                     SendFocus(true);
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // Fingers lifted while away would never report their release.
                     CancelTouches();
+                    Tell({WindowEvent::Kind::Focus, false});
                     SendFocus(false);
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
@@ -343,6 +351,7 @@ void Window::HandleEvent(const SDL_Event& e) {
                     SetVisibility(minimized_, false);
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
+                    Tell({WindowEvent::Kind::Quit});
                     Application::Quit();
                     break;
                 default:

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -28,6 +29,16 @@ struct WindowOptions {
     // An OpenGL ES 3.0 context instead of OpenGL 3.3 core, as a phone would give.
     bool openGLES = false;
     bool hidden = false;
+};
+
+// What the window told the game besides input, as a record of play keeps it.
+struct WindowEvent {
+    enum class Kind : uint8_t { Focus, Pause, Resize, FullScreen, Quit };
+    Kind kind = Kind::Focus;
+    bool on = false;  // focused, paused, full screen
+    int width = 0;    // the drawable, for a resize
+    int height = 0;
+    float dpi = 0;
 };
 
 class Window {
@@ -59,6 +70,11 @@ class Window {
     // Blocks until an event arrives or `milliseconds` pass, and handles that event as PumpEvents
     // does; the ones queued behind it wait for the next PumpEvents.
     void WaitForEvent(int milliseconds);
+    // Hears each focus change, pause, screen size, full screen switch and quit the window hands
+    // the game, as it hands it over.
+    void SetEventObserver(std::function<void(const WindowEvent&)> observer) {
+        observer_ = std::move(observer);
+    }
     // Shows the frame just drawn.
     void SwapBuffers();
 
@@ -86,6 +102,9 @@ class Window {
     // Tells the engine of a pause when the window stops being visible and of the end of it when
     // it is visible again, once each way.
     void SetVisibility(bool minimized, bool hidden);
+    void Tell(const WindowEvent& event) const {
+        if (observer_) observer_(event);
+    }
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;  // SDL_GLContext
@@ -100,6 +119,7 @@ class Window {
     std::unordered_map<int64_t, int> fingers_;
     RenderSystem* attachedSystem_ = nullptr;
     RenderBackend* attachedBackend_ = nullptr;
+    std::function<void(const WindowEvent&)> observer_;
 };
 
 }  // namespace engine

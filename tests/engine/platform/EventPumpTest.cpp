@@ -211,3 +211,41 @@ TEST_F(EventPump, FocusMinimiseAndCloseReachTheEngine) {
     window_.PumpEvents();
     EXPECT_TRUE(Application::quitRequested());
 }
+
+// A record of play hears what the window hands the game besides input, in the order handed over:
+// the focus lost, one pause for the minimising, its end and the screen as restored, the focus
+// back, a new size, and the close.
+TEST_F(EventPump, TheObserverHearsFocusPauseSizeAndQuitInOrder) {
+    std::vector<std::string> heard;
+    window_.SetEventObserver([&](const engine::WindowEvent& e) {
+        switch (e.kind) {
+            case engine::WindowEvent::Kind::Focus:
+                heard.push_back(e.on ? "focus" : "blur");
+                break;
+            case engine::WindowEvent::Kind::Pause:
+                heard.push_back(e.on ? "pause" : "resume");
+                break;
+            case engine::WindowEvent::Kind::Resize:
+                EXPECT_EQ(e.width, Screen::width());
+                EXPECT_EQ(e.height, Screen::height());
+                heard.push_back("size");
+                break;
+            case engine::WindowEvent::Kind::FullScreen:
+                heard.push_back("full screen");
+                break;
+            case engine::WindowEvent::Kind::Quit:
+                heard.push_back("quit");
+                break;
+        }
+    });
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    Push(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+    window_.PumpEvents();
+    EXPECT_EQ(heard, (std::vector<std::string>{"blur", "pause", "resume", "size", "focus", "size", "quit"}));
+    window_.SetEventObserver({});
+}
