@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace app {
 
@@ -17,6 +18,8 @@ enum class Flag {
     Report,
     Screenshot,
     Scene,
+    Record,
+    Replay,
     Help,
     Version,
     Count
@@ -37,6 +40,7 @@ constexpr FlagSpelling kFlags[] = {
     {"--help", Flag::Help, Value::None},           {"-h", Flag::Help, Value::None},
     {"--version", Flag::Version, Value::None},     {"--assets", Flag::Assets, Value::Path},
     {"--report", Flag::Report, Value::Path},       {"--scene", Flag::Scene, Value::Name},
+    {"--record", Flag::Record, Value::Path},       {"--replay", Flag::Replay, Value::Path},
 };
 
 const FlagSpelling* FindFlag(const std::string& arg) {
@@ -194,6 +198,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 if (text.empty()) return refuse("--scene needs a scene name");
                 o.scene = text;
                 break;
+            case Flag::Record:
+                if (text.empty()) return refuse("--record needs a file");
+                o.recordFile = text;
+                break;
+            case Flag::Replay:
+                if (text.empty()) return refuse("--replay needs a file");
+                o.replayFile = text;
+                break;
             case Flag::Help:
                 o.showHelp = true;
                 break;
@@ -213,6 +225,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (!o.screenshot.empty() && o.headless)
         return refuse("--screenshot needs a window, so it cannot go with --headless");
     if (!o.screenshot.empty() && !o.frames) return refuse("--screenshot needs --frames N");
+    if (!o.replayFile.empty()) {
+        // The record decides what these would: the run is the recorded one, frame for frame.
+        const std::pair<bool, const char*> chosen[] = {
+            {o.frames.has_value(), "--frames"},  {o.autoplaySeconds.has_value(), "--autoplay"},
+            {o.seed.has_value(), "--seed"},      {!o.scene.empty(), "--scene"},
+            {!o.recordFile.empty(), "--record"}, {!o.screenshot.empty(), "--screenshot"},
+        };
+        for (const auto& [given, name] : chosen)
+            if (given)
+                return refuse(std::string(name) +
+                              " cannot go with --replay: the record holds the run's seed, scene and frames");
+    }
     return {o, ""};
 }
 
@@ -226,7 +250,10 @@ std::string CheckDisplay(const Options& options, const std::function<bool()>& ha
 std::string Usage(const std::string& program) {
     return "usage: " + program +
            " [--headless] [--frames N] [--autoplay SECONDS [--report DIR]] [--screenshot FILE] [--seed N]\n"
-           "       [--scene NAME] [--data-dir DIR] [--assets DIR] [--version] [--help]\n"
+           "       [--scene NAME] [--record FILE] [--data-dir DIR] [--assets DIR] [--version] [--help]\n"
+           "       " +
+           program +
+           " --replay FILE [--headless] [--data-dir DIR] [--assets DIR]\n"
            "  --headless      run without a window\n"
            "  --frames N      run N frames, then exit (not with --autoplay)\n"
            "  --autoplay S    headless: let the level play itself for S seconds of game time, then print a "
@@ -235,6 +262,9 @@ std::string Usage(const std::string& program) {
            "  --screenshot F  with --frames, in a window: write a PNG of the last frame to F\n"
            "  --scene NAME    start at the scene NAME instead of the splash (Mine_Desert, ...)\n"
            "  --seed N        seed the random source, so a run can be repeated\n"
+           "  --record FILE   write every frame's input and time step to FILE, to be replayed\n"
+           "  --replay FILE   play FILE back headless on the data folder it was recorded on, then print a "
+           "summary\n"
            "  --data-dir DIR  keep the player's data in DIR instead of $XDG_DATA_HOME/quarry-swarm\n"
            "  --assets DIR    read the game's data files (level.json and the rest) from DIR\n"
            "  --version       print the version this build was made from\n"

@@ -26,6 +26,11 @@ struct Options {
     // The scene to start at instead of the first one (for tests and tools); checked against the
     // game's scenes once they are registered.
     std::string scene;
+    // A record of the run's play to write, so that it can be replayed.
+    std::string recordFile;
+    // A record to play back, headless, on the data folder it was made on; the record holds the
+    // seed, the scene and every frame, so it goes with no option that would choose them.
+    std::string replayFile;
     bool showHelp = false;
     bool showVersion = false;
 };

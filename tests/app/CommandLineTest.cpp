@@ -48,6 +48,8 @@ const std::vector<OneUse>& EachOptionOnce() {
         {"-h", {"-h"}},
         {"--version", {"--version"}},
         {"--scene", {"--scene", "Mine_Ice"}},
+        {"--record", {"--record", "play.qsrec"}},
+        {"--replay", {"--replay", "play.qsrec"}},
     };
     return uses;
 }
@@ -84,6 +86,15 @@ TEST(CommandLine, ValidArguments) {
     ASSERT_EQ(scene.error, "");
     EXPECT_EQ(scene.options.scene, "Mine_Desert");
     EXPECT_EQ(ParseCommandLine({}).options.scene, "");
+    // A run of any kind can be recorded; a replay takes only where its data are.
+    const auto recorded =
+        ParseCommandLine({"--record", "a.qsrec", "--headless", "--autoplay", "60", "--seed", "3"});
+    ASSERT_EQ(recorded.error, "");
+    EXPECT_EQ(recorded.options.recordFile, "a.qsrec");
+    const auto replay = ParseCommandLine({"--replay", "./-a.qsrec", "--data-dir", "/tmp/x", "--headless"});
+    ASSERT_EQ(replay.error, "");
+    EXPECT_EQ(replay.options.replayFile, "./-a.qsrec");
+    EXPECT_EQ(replay.options.recordFile, "");
 }
 
 TEST(CommandLine, StillAccepted) {
@@ -142,6 +153,14 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"--screenshot", "--", "--frames", "1"}, "--screenshot needs a value, not '--'"},
         // Contradictions are refused, not resolved by one side quietly winning.
         {{"--headless", "--autoplay", "5", "--frames", "30"}, "--frames cannot go with --autoplay"},
+        {{"--record", ""}, "--record needs a file"},
+        {{"--replay", ""}, "--replay needs a file"},
+        // The record holds what these would choose.
+        {{"--replay", "r", "--frames", "30"}, "--frames cannot go with --replay"},
+        {{"--replay", "r", "--headless", "--autoplay", "5"}, "--autoplay cannot go with --replay"},
+        {{"--seed", "2", "--replay", "r"}, "--seed cannot go with --replay"},
+        {{"--replay", "r", "--scene", "Mine_Ice"}, "--scene cannot go with --replay"},
+        {{"--replay", "r", "--record", "s"}, "--record cannot go with --replay"},
         {{"--frames", "30", "--autoplay", "5", "--headless"}, "--frames cannot go with --autoplay"},
         {{"--headless", "--screenshot", "a.png", "--frames", "3"}, "--screenshot needs a window"},
         {{"--screenshot", "a.png", "--frames", "3", "--headless"}, "--headless"},
@@ -159,7 +178,7 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
     // Every option that takes a value refuses another option in its place, and every option
     // refuses being given again.
     for (const char* flag : {"--frames", "--seed", "--data-dir", "--assets", "--autoplay", "--report",
-                             "--screenshot", "--scene"})
+                             "--screenshot", "--scene", "--record", "--replay"})
         cases.push_back({{flag, "--version"}, std::string(flag) + " needs a value, not '--version'"});
     for (const OneUse& use : EachOptionOnce()) {
         Args twice = use.args;
