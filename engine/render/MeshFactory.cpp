@@ -304,4 +304,26 @@ std::shared_ptr<Mesh> MeshFactory::Ring(float innerRadius, float outerRadius, in
     return b.Build("Ring");
 }
 
+std::shared_ptr<Mesh> MeshFactory::Rock(float radius, float roughness, uint32_t seed) {
+    const float r = std::abs(radius);
+    roughness = std::clamp(roughness, 0.0f, 0.5f);
+    // The twelve corners of an icosahedron: three golden rectangles across one another.
+    const float g = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    Vector3 corners[12] = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
+                           {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
+    std::minstd_rand rng(seed + 1);
+    std::uniform_real_distribution<float> push(-roughness, roughness);
+    for (Vector3& c : corners)
+        c = math::Normalized(c) * (r * (1.0f + (roughness > 0 ? push(rng) : 0.0f)));
+    static constexpr int kFaces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
+                                          {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
+                                          {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
+                                          {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+    FlatBuilder b;
+    // Corners move along their own directions only, so every face still looks away from the centre.
+    for (const auto& f : kFaces)
+        b.ConvexTriangle(corners[f[0]], corners[f[1]], corners[f[2]]);
+    return b.Build("Rock");
+}
+
 }  // namespace engine

@@ -32,6 +32,10 @@ class MeshFactory {
     static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2, int segments = 12);
     static std::shared_ptr<Mesh> Disc(float radius = 0.5f, int segments = 24);
     static std::shared_ptr<Mesh> Ring(float innerRadius = 0.4f, float outerRadius = 0.5f, int segments = 32);
+    // A boulder: an icosahedron of `radius` whose corners are pushed in or out by up to
+    // `roughness` (0 to 0.5) of the radius, drawn from `seed`, so a handful of rocks from a few
+    // seeds look hewn and different. The same seed gives the same rock.
+    static std::shared_ptr<Mesh> Rock(float radius = 0.5f, float roughness = 0.25f, uint32_t seed = 0);
 };
 
 }  // namespace engine

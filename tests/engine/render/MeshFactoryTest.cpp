@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -114,6 +115,44 @@ TEST(MeshFactory, CubeVolumeShrinksWithTheBevelAndVariationIsRepeatable) {
         EXPECT_GE(col.r, 0.9f - 1e-6f);
         EXPECT_LE(col.r, 1.1f + 1e-6f);
     }
+}
+
+TEST(MeshFactory, RocksStayWithinTheirRoughnessFaceOutwardAndFollowTheirSeed) {
+    struct Case {
+        float radius;
+        float roughness;
+        uint32_t seed;
+    };
+    for (const Case& c : {Case{0.5f, 0, 1}, Case{0.8f, 0.25f, 2}, Case{1.5f, 0.5f, 9}, Case{1, 3, 4}}) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius << " roughness " << c.roughness);
+        const auto rock = MeshFactory::Rock(c.radius, c.roughness, c.seed);
+        ASSERT_EQ(rock->indexCount(), 20 * 3);
+        ASSERT_EQ(rock->normals().size(), rock->vertices().size());
+        const float k = std::min(c.roughness, 0.5f);
+        float nearest = 1e9f, farthest = 0;
+        for (const Vector3& v : rock->vertices()) {
+            nearest = std::min(nearest, glm::length(v));
+            farthest = std::max(farthest, glm::length(v));
+        }
+        EXPECT_GE(nearest, c.radius * (1 - k) - 1e-4f);
+        EXPECT_LE(farthest, c.radius * (1 + k) + 1e-4f);
+        if (k == 0) {
+            EXPECT_NEAR(farthest - nearest, 0, 1e-4f);
+        } else {
+            EXPECT_GT(farthest - nearest, c.radius * k * 0.2f) << "the corners were pushed";
+        }
+        const auto& t = rock->GetTriangles();
+        for (size_t i = 0; i < t.size(); i += 3) {
+            const Vector3 a = rock->vertices()[t[i]], b = rock->vertices()[t[i + 1]],
+                          d = rock->vertices()[t[i + 2]];
+            const Vector3 face = math::Normalized(glm::cross(b - a, d - a));
+            ASSERT_GT(glm::dot(face, (a + b + d) / 3.0f), 0) << "triangle " << i / 3 << " faces inward";
+            ASSERT_NEAR(glm::dot(rock->normals()[t[i]], face), 1.0f, 1e-4f) << "triangle " << i / 3;
+        }
+        EXPECT_GT(SignedVolume(*rock), 0);
+    }
+    EXPECT_EQ(MeshFactory::Rock(1, 0.3f, 5)->vertices(), MeshFactory::Rock(1, 0.3f, 5)->vertices());
+    EXPECT_NE(MeshFactory::Rock(1, 0.3f, 5)->vertices(), MeshFactory::Rock(1, 0.3f, 6)->vertices());
 }
 
 TEST(Mesh, BadTrianglesAreRefusedAndThePreviousOnesKept) {
