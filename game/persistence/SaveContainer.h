@@ -46,7 +46,7 @@ class SaveContainer {
     // Replaces the file at `path` with this record: written to a temporary file in the same
     // folder, synced, renamed over the old one and the folder synced, so a crash or a full disk
     // at any moment leaves either the old file or the new one. False with the reason in `error`
-    // when it could not; the old file is then untouched.
+    // when it could not; the old file is then untouched, unless only the folder's sync failed.
     bool Save(const std::filesystem::path& path, std::string* error = nullptr) const;
 
     // The file's bytes for this record (byte-order mark, declaration, two-space indentation).

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "engine/core/Application.h"
+#include "engine/core/WeakRef.h"
 #include "engine/scene/Component.h"
 #include "game/persistence/SaveContainer.h"
 
@@ -48,10 +50,13 @@ class SaveManager : public engine::Component {
   private:
     static void NewContainer();
     static void SetUpRecord();
+    static void OnEngineEvent(engine::Application::EngineEvent event);
 
     // Real time since start at which the last write began.
     static inline double lastTimeSaved_ = 0;
     static inline bool recordSetUp_ = false;
+    // The one manager that counts the level time, so a second one does not count it twice.
+    static inline engine::WeakRef<SaveManager> counter_;
 };
 
 }  // namespace PGSDK
