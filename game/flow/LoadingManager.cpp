@@ -65,7 +65,8 @@ engine::Routine RunStep(std::function<engine::Routine()> make,
     }
     if (step) {
         if (engine::Component* owner = runOn.get()) {
-            co_await owner->StartCoroutine(std::move(*step));
+            const engine::RoutineHandle running = owner->StartCoroutine(std::move(*step));
+            co_await running;
         } else {
             co_await std::move(*step);
         }
@@ -203,10 +204,13 @@ engine::Routine LoadingManager::Pipeline(std::shared_ptr<Load> load) {
     currentLoadingSettings_ = load->settings;
     onStarted_.Invoke(settings, *progress, load->level.get());
     if (settings.PreLoadingStarts) {
-        co_await RunStep(
-            [&] { return settings.PreLoadingStarts(settings, *progress, load->level); },
-            [](const std::string& e) { return "[ERROR] Error in pre loading started callback " + e; },
-            progress, nullptr);
+        {
+            engine::Routine step = RunStep(
+                [&] { return settings.PreLoadingStarts(settings, *progress, load->level); },
+                [](const std::string& e) { return "[ERROR] Error in pre loading started callback " + e; },
+                progress, nullptr);
+            co_await std::move(step);
+        }
         progress->IncreaseProgress(LoadingStates::PreStartCallbackCompleted);
     } else {
         progress->SetState(LoadingStates::PreStartCallbackCompleted);
@@ -230,24 +234,31 @@ engine::Routine LoadingManager::Pipeline(std::shared_ptr<Load> load) {
     }
     m_activeLoadingScreen = screen;
     if (screen != nullptr) {
-        co_await RunStep(
-            [screen, progress, settingsRef, level = load->level] {
-                return screen->OpenAndFadeIn(progress, settingsRef, level);
-            },
-            [where = SceneAndObject(screen)](const std::string& e) {
-                return "[ERROR] Exception opening the loading screen: " + where + " Exception:" + e;
-            },
-            progress, engine::WeakRef<engine::Component>(screen));
+        {
+            engine::Routine step = RunStep(
+                [screen, progress, settingsRef, level = load->level] {
+                    return screen->OpenAndFadeIn(progress, settingsRef, level);
+                },
+                [where = SceneAndObject(screen)](const std::string& e) {
+                    return "[ERROR] Exception opening the loading screen: " + where + " Exception:" + e;
+                },
+                progress, engine::WeakRef<engine::Component>(screen));
+            co_await std::move(step);
+        }
     }
     progress->IncreaseProgress(LoadingStates::LoadingScreenFadeInCompleted);
 
     // 3
     if (settings.LoadingStarted) {
-        co_await RunStep([&] { return settings.LoadingStarted(settings, *progress, load->level); },
-                         [](const std::string& e) {
-                             return "[ERROR] Exception in loading started callback: Exception:" + e;
-                         },
-                         progress, nullptr);
+        {
+            engine::Routine step =
+                RunStep([&] { return settings.LoadingStarted(settings, *progress, load->level); },
+                        [](const std::string& e) {
+                            return "[ERROR] Exception in loading started callback: Exception:" + e;
+                        },
+                        progress, nullptr);
+            co_await std::move(step);
+        }
         progress->IncreaseProgress(LoadingStates::LoadingStartedCallbackCompleted);
     } else {
         progress->SetState(LoadingStates::LoadingStartedCallbackCompleted);
@@ -281,14 +292,19 @@ engine::Routine LoadingManager::Pipeline(std::shared_ptr<Load> load) {
     // 5
     if (settings.LoadingCustomActionsBeforeLoadingNextScene) {
         LoadingCustomActionsResponse response;
-        co_await RunStep(
-            [&] {
-                return settings.LoadingCustomActionsBeforeLoadingNextScene(settings, *progress, response);
-            },
-            [](const std::string& e) {
-                return "[ERROR] Error in callback LoadingCustomActionsBeforeLoadingNextScene Exception: " + e;
-            },
-            progress, nullptr);
+        {
+            engine::Routine step = RunStep(
+                [&] {
+                    return settings.LoadingCustomActionsBeforeLoadingNextScene(settings, *progress, response);
+                },
+                [](const std::string& e) {
+                    return "[ERROR] Error in callback LoadingCustomActionsBeforeLoadingNextScene "
+                           "Exception: " +
+                           e;
+                },
+                progress, nullptr);
+            co_await std::move(step);
+        }
         if (response.LevelInfoOverriden()) {
             engine::Log::Info("[LoadingManager] Level info overriden. Previous: " + LevelName(load->level) +
                               " New: " + LevelName(response.levelInfo()));
@@ -350,12 +366,17 @@ engine::Routine LoadingManager::Pipeline(std::shared_ptr<Load> load) {
     for (const auto& ref : initializators) {
         if (engine::Component* component = ref.get()) {
             auto* initializator = dynamic_cast<ISceneInitializator*>(component);
-            co_await RunStep(
-                [&] { return initializator->InitializeBeforeLoadingEnds(*progress, settings, load->level); },
-                [where = SceneAndObject(component)](const std::string& e) {
-                    return "[ERROR] Exception initializing the scene in: " + where + " Exception:" + e;
-                },
-                progress, ref);
+            {
+                engine::Routine step = RunStep(
+                    [&] {
+                        return initializator->InitializeBeforeLoadingEnds(*progress, settings, load->level);
+                    },
+                    [where = SceneAndObject(component)](const std::string& e) {
+                        return "[ERROR] Exception initializing the scene in: " + where + " Exception:" + e;
+                    },
+                    progress, ref);
+                co_await std::move(step);
+            }
         }
         progress->IncreaseProgress(LoadingStates::NewSceneLoaded);
     }
@@ -363,21 +384,29 @@ engine::Routine LoadingManager::Pipeline(std::shared_ptr<Load> load) {
 
     // 10
     if (LoadingScreen* open = m_activeLoadingScreen.get()) {
-        co_await RunStep([open] { return open->CloseAndFadeOut(); },
-                         [where = SceneAndObject(open)](const std::string& e) {
-                             return "[ERROR] Exception closing the loading screen: " + where +
-                                    " Exception:" + e;
-                         },
-                         progress, engine::WeakRef<engine::Component>(open));
+        {
+            engine::Routine step = RunStep(
+                [open] { return open->CloseAndFadeOut(); },
+                [where = SceneAndObject(open)](const std::string& e) {
+                    return "[ERROR] Exception closing the loading screen: " + where + " Exception:" + e;
+                },
+                progress, engine::WeakRef<engine::Component>(open));
+            co_await std::move(step);
+        }
     }
     progress->IncreaseProgress(LoadingStates::LoadingScreenFadeOutCompleted);
 
     // 11
     if (settings.LoadingFinished) {
-        co_await RunStep(
-            [&] { return settings.LoadingFinished(settings, *progress, load->level); },
-            [](const std::string& e) { return "[ERROR] Error in callback LoadingFinished Exception: " + e; },
-            progress, nullptr);
+        {
+            engine::Routine step =
+                RunStep([&] { return settings.LoadingFinished(settings, *progress, load->level); },
+                        [](const std::string& e) {
+                            return "[ERROR] Error in callback LoadingFinished Exception: " + e;
+                        },
+                        progress, nullptr);
+            co_await std::move(step);
+        }
         progress->IncreaseProgress(LoadingStates::FinishedCallbackCompleted);
     } else {
         progress->SetState(LoadingStates::FinishedCallbackCompleted);
