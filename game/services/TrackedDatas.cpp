@@ -34,7 +34,12 @@ void AppendFloat(std::string& out, float value) {
     // as JSON, and 0 keeps the rest of the record readable.
     if (!std::isfinite(value)) value = 0;
     char buffer[32];
-    out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+    char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+    // Written as a float even when whole, so a reader keeps it one (and -0 keeps its sign).
+    if (std::string_view(buffer, static_cast<std::size_t>(end - buffer)).find_first_of(".e") ==
+        std::string_view::npos)
+        out += ".0";
 }
 
 template <class Integer>
