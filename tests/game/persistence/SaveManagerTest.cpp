@@ -271,6 +271,7 @@ TEST_F(SaveManagerTest, ClearWithoutAWriteLeavesTheOldFile) {
     old.progression.coins = 500;
     old.progression.level = 4;
     ASSERT_TRUE(old.Save(SaveFile()));
+    const std::string bytes = ReadFile(SaveFile());
     AddManager();
     SaveManager::Clear();
     EXPECT_EQ(SaveManager::saveContainer.progression.coins, 0);
@@ -278,6 +279,7 @@ TEST_F(SaveManagerTest, ClearWithoutAWriteLeavesTheOldFile) {
     EXPECT_TRUE(SaveManager::saveContainer.isFirstLaunch);
     EXPECT_EQ(SaveManager::saveContainer.appVersion, engine::Application::version());
     Step(30);
+    EXPECT_EQ(ReadFile(SaveFile()), bytes);
     Restart();
     AddManager();
     EXPECT_EQ(SaveManager::saveContainer.progression.coins, 500);
