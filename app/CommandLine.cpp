@@ -20,6 +20,7 @@ enum class Flag {
     Scene,
     Record,
     Replay,
+    Window,
     Help,
     Version,
     Count
@@ -41,6 +42,7 @@ constexpr FlagSpelling kFlags[] = {
     {"--version", Flag::Version, Value::None},     {"--assets", Flag::Assets, Value::Path},
     {"--report", Flag::Report, Value::Path},       {"--scene", Flag::Scene, Value::Name},
     {"--record", Flag::Record, Value::Path},       {"--replay", Flag::Replay, Value::Path},
+    {"--window", Flag::Window, Value::None},
 };
 
 const FlagSpelling* FindFlag(const std::string& arg) {
@@ -206,6 +208,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 if (text.empty()) return refuse("--replay needs a file");
                 o.replayFile = text;
                 break;
+            case Flag::Window:
+                o.replayInWindow = true;
+                break;
             case Flag::Help:
                 o.showHelp = true;
                 break;
@@ -225,6 +230,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (!o.screenshot.empty() && o.headless)
         return refuse("--screenshot needs a window, so it cannot go with --headless");
     if (!o.screenshot.empty() && !o.frames) return refuse("--screenshot needs --frames N");
+    if (o.replayInWindow && o.replayFile.empty())
+        return refuse("--window goes with --replay: it shows the record being played back");
+    if (o.replayInWindow && o.headless) return refuse("--window cannot go with --headless");
     if (!o.replayFile.empty()) {
         // The record decides what these would: the run is the recorded one, frame for frame.
         const std::pair<bool, const char*> chosen[] = {
@@ -244,6 +252,8 @@ std::string CheckDisplay(const Options& options, const std::function<bool()>& ha
     // Without a display the game would run headless and end without the picture it was asked for.
     if (!options.screenshot.empty() && !hasDisplay())
         return "--screenshot needs a window, and there is no display here";
+    if (options.replayInWindow && !hasDisplay())
+        return "--window needs a display, and there is no display here";
     return "";
 }
 
@@ -253,7 +263,7 @@ std::string Usage(const std::string& program) {
            "       [--scene NAME] [--record FILE] [--data-dir DIR] [--assets DIR] [--version] [--help]\n"
            "       " +
            program +
-           " --replay FILE [--headless] [--data-dir DIR] [--assets DIR]\n"
+           " --replay FILE [--window] [--data-dir DIR] [--assets DIR]\n"
            "  --headless      run without a window\n"
            "  --frames N      run N frames, then exit (not with --autoplay)\n"
            "  --autoplay S    headless: let the level play itself for S seconds of game time, then print a "
@@ -265,6 +275,7 @@ std::string Usage(const std::string& program) {
            "  --record FILE   write every frame's input and time step to FILE, to be replayed\n"
            "  --replay FILE   play FILE back headless on the data folder it was recorded on, then print a "
            "summary\n"
+           "  --window        with --replay: show the replay in a window, at the pace it was played\n"
            "  --data-dir DIR  keep the player's data in DIR instead of $XDG_DATA_HOME/quarry-swarm\n"
            "  --assets DIR    read the game's data files (level.json and the rest) from DIR\n"
            "  --version       print the version this build was made from\n"

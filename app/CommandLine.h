@@ -28,9 +28,11 @@ struct Options {
     std::string scene;
     // A record of the run's play to write, so that it can be replayed.
     std::string recordFile;
-    // A record to play back, headless, on the data folder it was made on; the record holds the
-    // seed, the scene and every frame, so it goes with no option that would choose them.
+    // A record to play back (headless, unless in a window) on the data folder it was made on; it
+    // holds the seed, the scene and every frame, so it goes with no option that would choose them.
     std::string replayFile;
+    // With --replay: show it in a window, at the pace it was played.
+    bool replayInWindow = false;
     bool showHelp = false;
     bool showVersion = false;
 };

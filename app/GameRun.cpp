@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
@@ -206,19 +207,36 @@ int RunAutoplay(const Options& options, std::shared_ptr<const game::LevelContent
     LeaveAfterFinalCommit(broken.empty() && unwritten.empty() && recorded ? 0 : 1);
 }
 
-// Plays a record back headless: its frames with their time steps, real time and events, then the
-// summary of what they did. The run started in the same folder with the same seed, so it is the
-// recorded game again; it ends where the record ends.
-int RunReplay(std::shared_ptr<const game::LevelContent> content, const PlayRecord& record) {
+// Plays a record back headless, or in a window at the pace it was played (`inWindow`): its frames
+// with their time steps, real time and events, then the summary of what they did. The run started
+// in the same folder with the same seed, so it is the recorded game again; it ends where the
+// record ends, or where the window is closed.
+int RunReplay(std::shared_ptr<const game::LevelContent> content, const PlayRecord& record, bool inWindow) {
     const RecordHeader& header = record.header;
     if (header.gameVersion != engine::Application::version())
         engine::Log::Warning("[WARNING] The record was made by version " + Printable(header.gameVersion) +
                              " of the game, and this is " + engine::Application::version() +
                              ": it replays exactly only where the two play alike.");
     engine::Random::InitState(header.seed);
+    UseRecordedCalendar(header.calendarStart);
     engine::Time::UseManualClock();
     engine::Engine engine;
-    engine.GetSystem<engine::RenderSystem>().setRenderingEnabled(header.framesDrawn);
+    // The window shows the record's frames and hands the game nothing of its own: neither input,
+    // nor focus, nor its size, which stays the recorded screen's.
+    std::unique_ptr<engine::Window> window;
+    if (inWindow) {
+        window = std::make_unique<engine::Window>();
+        engine::WindowOptions shape;
+        shape.width = header.screenWidth;
+        shape.height = header.screenHeight;
+        shape.resizable = false;
+        if (!window->Open(shape) || !window->AttachRenderer(engine.GetSystem<engine::RenderSystem>())) {
+            engine::Log::Error("[ERROR] Replay: no window to show the record in");
+            return 1;
+        }
+        window->SetPlaybackOnly(true);
+    }
+    engine.GetSystem<engine::RenderSystem>().setRenderingEnabled(header.framesDrawn || inWindow);
     SetRecordedScreen(header);
     game::GameScenes::Register(engine.scenes(), content);
     engine.scenes().LoadScene(header.scene);
@@ -230,7 +248,16 @@ int RunReplay(std::shared_ptr<const game::LevelContent> content, const PlayRecor
         for (const RecordedEvent& event : frame.events)
             HandOver(event, engine);
         engine::Time::AdvanceManualClock(frame.realtimeBeyond);
+        if (window) {
+            window->PumpEvents();
+            // Each frame is shown when it came in the recorded run.
+            const double due = engine::Time::realtimeSinceStartup() + frame.deltaTime;
+            std::this_thread::sleep_until(
+                wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(std::min(due, SecondsSince(wallStart) + 1.0))));
+        }
         engine.Step(frame.deltaTime);
+        if (window && window->visible()) window->SwapBuffers();
         counts.AfterFrame();
         ++played;
     }
@@ -350,7 +377,7 @@ int RunGame(const Options& options) {
                 Printable(options.replayFile).c_str(), Printable(read.record.header.scene).c_str());
             return 2;
         }
-        return RunReplay(std::move(content), read.record);
+        return RunReplay(std::move(content), read.record, options.replayInWindow);
     }
     RecordStart start;
     if (!options.recordFile.empty()) {

@@ -125,6 +125,7 @@ std::string HeaderPayload(const RecordHeader& h) {
     Encoder e;
     e.U32(h.seed);
     e.U64(h.folderIdentity);
+    e.U64(static_cast<uint64_t>(h.calendarStart));
     e.U8(static_cast<uint8_t>((h.framesDrawn ? kFramesDrawn : 0) | (h.selfPlaying ? kSelfPlaying : 0)));
     e.I32(h.screenWidth);
     e.I32(h.screenHeight);
@@ -415,6 +416,7 @@ RecordReadResult ReadRecord(std::string_view bytes) {
             RecordHeader& h = record.header;
             h.seed = d.U32();
             h.folderIdentity = d.U64();
+            h.calendarStart = static_cast<int64_t>(d.U64());
             const uint8_t flags = d.U8();
             h.framesDrawn = (flags & kFramesDrawn) != 0;
             h.selfPlaying = (flags & kSelfPlaying) != 0;
@@ -426,7 +428,8 @@ RecordReadResult ReadRecord(std::string_view bytes) {
             h.gameVersion = d.Str();
             h.scene = d.Str();
             if (d.ok() && ((flags & ~(kFramesDrawn | kSelfPlaying)) != 0 || full > 1 || h.screenWidth <= 0 ||
-                           h.screenHeight <= 0 || !Finite(h.dpi) || h.dpi < 0 || h.scene.empty()))
+                           h.screenHeight <= 0 || h.calendarStart < 0 || !Finite(h.dpi) || h.dpi < 0 ||
+                           h.scene.empty()))
                 problem = "a value is out of range";
             headerRead = true;
         } else if (type == kFrameBlock) {

@@ -9,7 +9,8 @@
 //     blocks, each:  u8 type, u32 length, length bytes, u32 CRC-32 of the type, length and bytes
 //
 // The first block is the header ('H'):
-//     u32 seed, u64 data folder identity, u8 flags (1: frames drawn, 2: self-playing run),
+//     u32 seed, u64 data folder identity, i64 local date and time at the start (100 ns ticks
+//     since the first day of year 1), u8 flags (1: frames drawn, 2: self-playing run),
 //     i32 screen width, i32 screen height, f32 dpi, u8 full screen,
 //     str game version, str start scene          (str: u16 length, bytes)
 // Then one block per frame ('F'):
@@ -71,6 +72,8 @@ struct RecordedEvent {
 struct RecordHeader {
     uint32_t seed = 0;
     uint64_t folderIdentity = 0;
+    // The calendar the run read: from this moment on, by the run's real time.
+    int64_t calendarStart = 0;
     bool framesDrawn = false;
     bool selfPlaying = false;
     int32_t screenWidth = 0;

@@ -6,6 +6,9 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
+#include "game/services/TrackedDatas.h"
+
+#include <cmath>
 
 namespace app {
 
@@ -15,6 +18,7 @@ PlayRecorder::~PlayRecorder() {
 
 std::string PlayRecorder::Start(const std::filesystem::path& file, const RecordHeader& header) {
     if (std::string error = writer_.Open(file, header); !error.empty()) return error;
+    UseRecordedCalendar(header.calendarStart);
     engine::Input::SetFeedObserver([this](const engine::Input::FedEvent& event) {
         if (!stepping_) Add(RecordedEvent::FromInput(event));
     });
@@ -100,6 +104,14 @@ void HandOver(const RecordedEvent& event, engine::Engine& engine) {
     }
 }
 
+void UseRecordedCalendar(int64_t start) {
+    using TG::Studio::Analytics::SerializableDateTime;
+    SerializableDateTime::SetNowSource([start] {
+        const double ticks = engine::Time::realtimeSinceStartup() * SerializableDateTime::kTicksPerSecond;
+        return SerializableDateTime{start + std::llround(ticks)};
+    });
+}
+
 void SetRecordedScreen(const RecordHeader& header) {
     engine::Screen::StateWriter::SetSize(header.screenWidth, header.screenHeight);
     engine::Screen::StateWriter::SetDpi(header.dpi);
@@ -112,6 +124,7 @@ RecordHeader HeaderForRun(uint64_t folderIdentity, uint32_t seed, const std::str
     RecordHeader h;
     h.seed = seed;
     h.folderIdentity = folderIdentity;
+    h.calendarStart = TG::Studio::Analytics::SerializableDateTime::Now().longTimeTicks;
     h.framesDrawn = framesDrawn;
     h.selfPlaying = selfPlaying;
     h.screenWidth = engine::Screen::width();

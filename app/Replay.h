@@ -25,6 +25,7 @@ class PlayRecorder {
     PlayRecorder& operator=(const PlayRecorder&) = delete;
 
     // Opens the record and starts listening to the input; empty when it could, else why not.
+    // The calendar moves from the header's start with the run's real time from now on.
     std::string Start(const std::filesystem::path& file, const RecordHeader& header);
     // Listens to the window too, from now on.
     void Watch(engine::Window& window);
@@ -46,11 +47,15 @@ class PlayRecorder {
 // engine (focus, pause) or to the screen (size, full screen). A quit is where the record ends.
 void HandOver(const RecordedEvent& event, engine::Engine& engine);
 
+// The local date and time the game reads from now on: `start`, moved on by the real time the
+// engine keeps, so that a recorded run and its replay see the same calendar at every frame.
+void UseRecordedCalendar(int64_t start);
+
 // The screen a record's run started with.
 void SetRecordedScreen(const RecordHeader& header);
 
 // The record's header for a run about to start on the data folder: its identity, the seed, the
-// screen as it is now.
+// screen and the local date and time as they are now.
 RecordHeader HeaderForRun(uint64_t folderIdentity, uint32_t seed, const std::string& scene, bool framesDrawn,
                           bool selfPlaying);
 

@@ -302,10 +302,36 @@ void Window::PumpEvents() {
     while (SDL_PollEvent(&event) != 0)
         HandleEvent(event);
     // A full screen request made through Screen (or F11) takes effect here.
-    if (Screen::fullScreen() != fullScreen()) SetFullScreen(Screen::fullScreen());
+    if (!playbackOnly_ && Screen::fullScreen() != fullScreen()) SetFullScreen(Screen::fullScreen());
+}
+
+void Window::HandlePlaybackEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT || e.type == SDL_APP_TERMINATING) Application::Quit();
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Application::Quit();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimized_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimized_ = false;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            break;
+        default:
+            break;
+    }
 }
 
 void Window::HandleEvent(const SDL_Event& e) {
+    if (playbackOnly_) return HandlePlaybackEvent(e);
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:

@@ -75,6 +75,9 @@ class Window {
     void SetEventObserver(std::function<void(const WindowEvent&)> observer) {
         observer_ = std::move(observer);
     }
+    // While on, the window keeps its input, focus, pause and size from the game, which is being
+    // handed a record's instead; a close still quits, and a minimised window is still not drawn.
+    void SetPlaybackOnly(bool on) { playbackOnly_ = on; }
     // Shows the frame just drawn.
     void SwapBuffers();
 
@@ -94,6 +97,7 @@ class Window {
 
   private:
     void HandleEvent(const SDL_Event& event);
+    void HandlePlaybackEvent(const SDL_Event& event);
     void UpdateScreen();
     // Window coordinates (top-left origin) to engine pixels (bottom-left origin, y up).
     void ToPixels(float x, float y, float& outX, float& outY) const;
@@ -114,6 +118,7 @@ class Window {
     bool hidden_ = false;
     // The engine was told of a pause because the window could not be seen.
     bool pauseSent_ = false;
+    bool playbackOnly_ = false;
     // SDL's finger ids are large and arbitrary; the engine numbers fingers from 0, the first being
     // the one that also moves the mouse.
     std::unordered_map<int64_t, int> fingers_;

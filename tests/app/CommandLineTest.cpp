@@ -50,6 +50,7 @@ const std::vector<OneUse>& EachOptionOnce() {
         {"--scene", {"--scene", "Mine_Ice"}},
         {"--record", {"--record", "play.qsrec"}},
         {"--replay", {"--replay", "play.qsrec"}},
+        {"--window", {"--window", "--replay", "play.qsrec"}},
     };
     return uses;
 }
@@ -95,6 +96,10 @@ TEST(CommandLine, ValidArguments) {
     ASSERT_EQ(replay.error, "");
     EXPECT_EQ(replay.options.replayFile, "./-a.qsrec");
     EXPECT_EQ(replay.options.recordFile, "");
+    EXPECT_FALSE(replay.options.replayInWindow);
+    const auto watched = ParseCommandLine({"--window", "--replay", "a.qsrec"});
+    ASSERT_EQ(watched.error, "");
+    EXPECT_TRUE(watched.options.replayInWindow);
 }
 
 TEST(CommandLine, StillAccepted) {
@@ -161,6 +166,9 @@ TEST(CommandLine, BadArgumentsNameTheProblem) {
         {{"--seed", "2", "--replay", "r"}, "--seed cannot go with --replay"},
         {{"--replay", "r", "--scene", "Mine_Ice"}, "--scene cannot go with --replay"},
         {{"--replay", "r", "--record", "s"}, "--record cannot go with --replay"},
+        {{"--window"}, "--window goes with --replay"},
+        {{"--window", "--frames", "3"}, "--window goes with --replay"},
+        {{"--replay", "r", "--window", "--headless"}, "--window cannot go with --headless"},
         {{"--frames", "30", "--autoplay", "5", "--headless"}, "--frames cannot go with --autoplay"},
         {{"--headless", "--screenshot", "a.png", "--frames", "3"}, "--screenshot needs a window"},
         {{"--screenshot", "a.png", "--frames", "3", "--headless"}, "--headless"},
@@ -234,6 +242,9 @@ TEST(CommandLine, AScreenshotNeedsADisplay) {
         {{"--frames", "3"}, false, false},
         {{"--headless", "--frames", "3"}, false, false},
         {{"--headless", "--autoplay", "3"}, false, false},
+        {{"--replay", "r", "--window"}, false, true},
+        {{"--replay", "r", "--window"}, true, false},
+        {{"--replay", "r"}, false, false},
     };
     for (const Case& c : cases) {
         const auto parsed = ParseCommandLine(c.args);
@@ -245,9 +256,12 @@ TEST(CommandLine, AScreenshotNeedsADisplay) {
         });
         EXPECT_EQ(!error.empty(), c.refused) << Joined(c.args) << " -> " << error;
         if (c.refused) {
-            EXPECT_NE(error.find("--screenshot"), std::string::npos) << error;
+            EXPECT_NE(error.find(parsed.options.replayInWindow ? "--window" : "--screenshot"),
+                      std::string::npos)
+                << error;
         }
         // Finding out starts the video system: only a run that needs a window asks.
-        EXPECT_EQ(asked, parsed.options.screenshot.empty() ? 0 : 1) << Joined(c.args);
+        const bool needsWindow = !parsed.options.screenshot.empty() || parsed.options.replayInWindow;
+        EXPECT_EQ(asked, needsWindow ? 1 : 0) << Joined(c.args);
     }
 }

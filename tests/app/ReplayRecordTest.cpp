@@ -39,7 +39,8 @@ RecordedEvent Event(K kind, int32_t id = 0, bool on = false, float x = 0, float 
 // Three frames and a close, with an event of every kind among them.
 PlayRecord SampleRecord() {
     PlayRecord r;
-    r.header = {4242u, 0x0123456789abcdefull, true, true, 720, 1280, 96.5f, true, "1.2.3", "Mine_Desert"};
+    r.header = {4242u,   0x0123456789abcdefull, 638'700'000'000'000'000, true, true, 720, 1280, 96.5f, true,
+                "1.2.3", "Mine_Desert"};
     r.frames.push_back({1.0f / 60.0f,
                         0,
                         {Event(K::MouseMove, 0, false, 10.5f, -3.25f), Event(K::MouseButton, 2, true),
@@ -227,6 +228,8 @@ TEST(ReplayRecord, ValuesOutOfRangeAndWrongStructureAreRefused) {
         {"a header without a scene", [](PlayRecord& r) { r.header.scene.clear(); },
          "the header: a value is out of range"},
         {"a header with no screen", [](PlayRecord& r) { r.header.screenWidth = 0; }, "the header: a value"},
+        {"a calendar before year 1", [](PlayRecord& r) { r.header.calendarStart = -1; },
+         "the header: a value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
