@@ -22,6 +22,10 @@ std::optional<AssetError> LevelContent::Load(LevelContent& content) {
     LevelSettings settings;
     if (auto error = LevelSettings::Load(AssetPaths::Resolve(LevelSettings::kAssetName), settings))
         return error;
+    EnvironmentSettings environments;
+    if (auto error =
+            EnvironmentSettings::Load(AssetPaths::Resolve(EnvironmentSettings::kAssetName), environments))
+        return error;
     std::shared_ptr<LevelsBank> bank;
     {
         const AssetReader reader(AssetPaths::Resolve(kLevelsAssetName));
@@ -46,6 +50,7 @@ std::optional<AssetError> LevelContent::Load(LevelContent& content) {
     auto moneyPopup = AnimationClipReader::Load(LevelEndPanel::kPopupClipFile, &clipError);
     if (!moneyPopup) return clipError;
     content.settings = std::move(settings);
+    content.environments = std::move(environments);
     content.levelsBank = std::move(bank);
     content.upgrades = std::move(upgrades);
     content.buttonFeels = std::move(feels);

@@ -1,8 +1,8 @@
 // Everything the level scene is built from, read from the asset folder before the first frame:
-// the level's layout (level.json), the level bank with the level templates whose mines it plays
-// (levels.json), the upgrades (upgrades.json), the buttons' feels (ui/button_feels.json) and the
-// interface's animation clips. A broken file stops the start with a message naming the file and
-// field.
+// the level's layout (level.json), the mine scenes' environments (environments.json), the level
+// bank with the level templates whose mines it plays (levels.json), the upgrades (upgrades.json),
+// the buttons' feels (ui/button_feels.json) and the interface's animation clips. A broken file stops the
+// start with a message naming the file and field.
 //
 // levels.json adds to the bank's own fields (see LevelsBankReader.h) the templates its sub-levels
 // name, each a mine read over level.json's "mine" (a field left out keeps that mine's value):
@@ -21,6 +21,7 @@
 #include "game/input/ButtonAnimations.h"
 #include "game/progression/LevelsBank.h"
 #include "game/progression/UpgradeData.h"
+#include "game/scenes/EnvironmentSettings.h"
 #include "game/scenes/LevelSettings.h"
 
 namespace engine {
@@ -38,6 +39,8 @@ struct LevelContent {
     static constexpr size_t kMaxTemplates = 256;
 
     LevelSettings settings;
+    // The mine scenes' environments (environments.json).
+    EnvironmentSettings environments;
     // One bank for every load of the scene: it keeps the level id and the sub-levels' states
     // from one level to the next, as a data asset does.
     std::shared_ptr<LevelsBank> levelsBank;
@@ -51,7 +54,7 @@ struct LevelContent {
     // The upgrade of `playerPrefName`, or null.
     std::shared_ptr<UpgradeData> Upgrade(std::string_view playerPrefName) const;
 
-    // Reads the four files from the asset folder.
+    // Reads the files from the asset folder.
     static std::optional<AssetError> Load(LevelContent& content);
     // Reads the bank from a levels file already parsed, its templates over `settings`' mine and
     // each checked against its layout; errors go to the reader, and a refused file gives no bank.

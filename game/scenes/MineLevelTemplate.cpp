@@ -4,13 +4,15 @@
 #include "engine/scene/Prefab.h"
 #include "game/mine/StoneMineGenerator.h"
 #include "game/progression/Level.h"
+#include "game/scenes/EnvironmentBlockTint.h"
 
 namespace game {
 
 std::shared_ptr<const engine::Prefab> MineLevelTemplate::Make(std::string name, MineSettings mine) {
     return engine::Prefab::Make(std::move(name), [mine = std::move(mine)](engine::GameObject& root) {
         root.AddComponent<Level>();
-        StoneMineGenerator::BuildMine(mine, root.transform());
+        // The scene's environment tints the stone of every mine built in it.
+        StoneMineGenerator::BuildMine(EnvironmentBlockTint::Tinted(mine), root.transform());
     });
 }
 

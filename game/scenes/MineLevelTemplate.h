@@ -18,7 +18,8 @@ class MineLevelTemplate {
     MineLevelTemplate() = delete;
 
     // A template named `name`: a root of that name carrying the Level component, and under it the
-    // whole mine of `mine` (its manager, block templates and blocks).
+    // whole mine of `mine` (its manager, block templates and blocks), its stone tinted by the
+    // scene's EnvironmentBlockTint when there is one.
     static std::shared_ptr<const engine::Prefab> Make(std::string name, MineSettings mine);
 };
 
