@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "game/progression/GameLevelInfo.h"
 
 using namespace game;
@@ -36,6 +38,10 @@ struct BadCase {
     const char* text;
     const char* field;
 };
+// Named in test output by its name (its padding would be printed as bytes otherwise).
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelCollectionReaderErrors : public ::testing::TestWithParam<BadCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 
 #include "tests/game/flow/LoadingTestSupport.h"
@@ -44,6 +45,10 @@ struct StepCase {
     bool pre, started, clean, custom, finished;
     int expected;
 };
+// Named in test output by its name (its padding would be printed as bytes otherwise).
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadingSteps : public ::testing::TestWithParam<StepCase> {};
 
@@ -257,6 +262,10 @@ struct ErrorCase {
     std::shared_ptr<LevelInfo> level;  // null: a custom step that names none
     const char* message;
 };
+// Named in test output by its name (its padding would be printed as bytes otherwise).
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoadingErrors : public LoadingTest, public ::testing::WithParamInterface<ErrorCase> {};
 
@@ -369,6 +378,10 @@ struct FailureCase {
     const char* name;
     const char* expected;
 };
+// Named in test output by its name (its padding would be printed as bytes otherwise).
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FailingSteps : public LoadingTest, public ::testing::WithParamInterface<FailureCase> {};
 
