@@ -35,17 +35,22 @@ uint64_t Transform::poseStamp() const {
 void Transform::MarkMoved() {
     moveStamp_ = NextPoseStamp();
     worldDirty_ = true;
-    if (listeners_) TellListeners();
+    if (hasListeners()) TellListeners();
     // Below here the stamps change through this one; only world poses and listeners need the walk.
     auto walk = [](auto& self, Transform& t) -> void {
         // By index: a listener may add or remove children while it is told.
         const auto& children = t.gameObject_->children_;
+        // Siblings lie apart in memory: ask for all of them before looking at the first.
+        for (const auto& child : children) {
+            __builtin_prefetch(&child->transform_.worldDirty_);
+            __builtin_prefetch(&child->children_);
+        }
         for (size_t i = 0; i < children.size(); ++i) {
             Transform& child = children[i]->transform_;
             // Already dirty with no listener below: its whole subtree is dirty already.
             if (child.worldDirty_ && child.subtreeListeners_ == 0) continue;
             child.worldDirty_ = true;
-            if (child.listeners_) child.TellListeners();
+            if (child.hasListeners()) child.TellListeners();
             self(self, child);
         }
     };
@@ -53,6 +58,11 @@ void Transform::MarkMoved() {
 }
 
 void Transform::TellListeners() {
+    if (!listeners_) {
+        // One added meanwhile makes the list, and hears from the next move on.
+        if (TransformListener* l = soleListener_) l->OnTransformMoved(*this);
+        return;
+    }
     ListenerList& list = *listeners_;
     ++list.telling;
     // Only the listeners there when the move began; the list may grow meanwhile.
@@ -72,8 +82,18 @@ void Transform::CountListeners(int delta) {
 }
 
 void Transform::AddListener(TransformListener* listener) {
-    if (listener == nullptr) return;
-    if (!listeners_) listeners_ = std::make_unique<ListenerList>();
+    if (listener == nullptr || listener == soleListener_) return;
+    if (!listeners_) {
+        if (soleListener_ == nullptr) {
+            soleListener_ = listener;
+            CountListeners(1);
+            return;
+        }
+        // A second: both go to a list, the first one first.
+        listeners_ = std::make_unique<ListenerList>();
+        listeners_->items.push_back(soleListener_);
+        soleListener_ = nullptr;
+    }
     auto& items = listeners_->items;
     if (std::find(items.begin(), items.end(), listener) != items.end()) return;
     items.push_back(listener);
@@ -81,7 +101,13 @@ void Transform::AddListener(TransformListener* listener) {
 }
 
 void Transform::RemoveListener(TransformListener* listener) {
-    if (!listeners_ || listener == nullptr) return;
+    if (listener == nullptr) return;
+    if (listener == soleListener_) {
+        soleListener_ = nullptr;
+        CountListeners(-1);
+        return;
+    }
+    if (!listeners_) return;
     ListenerList& list = *listeners_;
     const auto it = std::find(list.items.begin(), list.items.end(), listener);
     if (it == list.items.end()) return;

@@ -81,6 +81,13 @@ class Transform : public Object {
     void setForward(Vector3 direction) { setRotation(math::LookRotation(direction)); }
 
     const Matrix4x4& localToWorldMatrix() const;
+    // Asks for the local and world pose to be brought near ahead of a read of them (a hint that
+    // reads nothing): loops over a crowd's objects use it to overlap their waits for memory.
+    void PrefetchPose() const {
+        __builtin_prefetch(&localPosition_);
+        __builtin_prefetch(&world_);
+        __builtin_prefetch(&worldDirty_);
+    }
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
@@ -119,6 +126,7 @@ class Transform : public Object {
         bool holes = false;
     };
     void MarkMoved();
+    bool hasListeners() const { return soleListener_ != nullptr || listeners_ != nullptr; }
     void TellListeners();
     // Adds `delta` to the listener count of this transform and every ancestor.
     void CountListeners(int delta);
@@ -138,7 +146,9 @@ class Transform : public Object {
     uint64_t moveStamp_ = 0;
     // Listeners here and in the whole subtree below.
     int subtreeListeners_ = 0;
-    // Most transforms have no listener: keep them one pointer wide.
+    // Most transforms have no listener and most others one (a renderer or a collider): that one
+    // is kept here, read along with the pose, and a list is made only for a second.
+    TransformListener* soleListener_ = nullptr;
     std::unique_ptr<ListenerList> listeners_;
 };
 

@@ -79,6 +79,51 @@ TEST_F(TransformListeners, ChangesToTheListDuringAMoveTakeEffectAtOnce) {
     }
 }
 
+TEST_F(TransformListeners, ChangesByALoneListenerDuringAMoveTakeEffectAtOnce) {
+    // Only a listens from the start; the change runs inside its first call, then the transform
+    // moves twice in all.
+    const std::vector<ListChange> cases = {
+        {"a removes itself", 'a', [](Transform& t, Probe& a, Probe&, Probe&) { t.RemoveListener(&a); }, 1, 0,
+         0},
+        {"a adds b, heard from the next move", 'a',
+         [](Transform& t, Probe&, Probe& b, Probe&) { t.AddListener(&b); }, 2, 1, 0},
+        {"a adds itself again, told once a move", 'a',
+         [](Transform& t, Probe& a, Probe&, Probe&) { t.AddListener(&a); }, 2, 0, 0},
+        {"a gives its place to b", 'a',
+         [](Transform& t, Probe& a, Probe& b, Probe&) {
+             t.RemoveListener(&a);
+             t.AddListener(&b);
+         },
+         1, 1, 0},
+        {"a adds b and c, then leaves", 'a',
+         [](Transform& t, Probe& a, Probe& b, Probe& c) {
+             t.AddListener(&b);
+             t.AddListener(&c);
+             t.RemoveListener(&a);
+         },
+         1, 1, 1},
+    };
+    for (const ListChange& k : cases) {
+        SCOPED_TRACE(k.name);
+        GameObject* parent = GameObject::Create(k.name);
+        Transform& t = *GameObject::Create("listened", parent->transform())->transform();
+        Probe a, b, c;
+        a.onFirst = [&](Transform& moved) { k.change(moved, a, b, c); };
+        t.AddListener(&a);
+        t.setLocalPosition({1, 0, 0});
+        parent->transform()->setLocalPosition({0, 1, 0});  // the second move comes from above
+        EXPECT_EQ(a.moves, k.a);
+        EXPECT_EQ(b.moves, k.b);
+        EXPECT_EQ(c.moves, k.c);
+        t.RemoveListener(&a);
+        t.RemoveListener(&b);
+        t.RemoveListener(&c);
+        // Every listener gone: a move of the parent reaches no one.
+        parent->transform()->setLocalPosition({0, 2, 0});
+        EXPECT_EQ(a.moves + b.moves + c.moves, k.a + k.b + k.c);
+    }
+}
+
 TEST_F(TransformListeners, AMoveDuringAMoveIsToldToEveryoneInTurn) {
     Transform& t = *GameObject::Create("nested")->transform();
     Probe a, b;
