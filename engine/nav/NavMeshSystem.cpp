@@ -248,6 +248,7 @@ void NavMeshSystem::Step(float seconds) {
     if (!mesh_->ready()) return;
 
     for (size_t i = 0; i < agents_.size(); ++i) {
+        PrefetchAgents(i);
         NavMeshAgent& a = *agents_[i];
         const uint64_t stamp = a.transform()->poseStamp();
         if (a.crowdIndex_ < 0) {
@@ -279,6 +280,7 @@ void NavMeshSystem::Step(float seconds) {
     }
 
     for (size_t i = 0; i < agents_.size(); ++i) {
+        PrefetchAgents(i);
         NavMeshAgent& a = *agents_[i];
         if (a.crowdIndex_ < 0) continue;
         if (crowd_->lost(a.crowdIndex_)) {
@@ -297,6 +299,14 @@ void NavMeshSystem::Step(float seconds) {
         }
         WriteTransform(a, seconds);
     }
+}
+
+void NavMeshSystem::PrefetchAgents(size_t i) const {
+    // The agents and their objects lie all over memory, and each is read once per pass: ask for
+    // the ones a few places ahead so their reads overlap instead of waiting one after another.
+    constexpr size_t kAheadAgent = 8, kAheadPose = 4;
+    if (i + kAheadAgent < agents_.size()) __builtin_prefetch(agents_[i + kAheadAgent]);
+    if (i + kAheadPose < agents_.size()) agents_[i + kAheadPose]->transform()->PrefetchPose();
 }
 
 void NavMeshSystem::WriteTransform(NavMeshAgent& a, float seconds) {

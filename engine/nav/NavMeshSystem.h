@@ -109,6 +109,7 @@ class NavMeshSystem : public EngineSystem {
     void WarnOffMesh(NavMeshAgent& agent, Vector3 where);
     void RebuildCrowd(int capacity, float maxRadius);
     void ApplySteering(NavMeshAgent& agent);
+    void PrefetchAgents(size_t index) const;
     void WriteTransform(NavMeshAgent& agent, float seconds);
     bool SubmitDestination(NavMeshAgent& agent, bool force);
     Vector3 PlacementExtents(const NavMeshAgent& agent) const;

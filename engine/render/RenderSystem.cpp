@@ -278,7 +278,26 @@ void RenderSystem::ClearSlots(MeshRenderer& renderer) {
 }
 
 void RenderSystem::FlushDirty() {
-    for (MeshRenderer* r : dirty_) {
+    // A crowd's renderers lie all over memory and each refresh reads the renderer, its object and
+    // the pose above it: ask for those a few renderers ahead, so the reads overlap instead of
+    // waiting one after another.
+    constexpr size_t kAheadRenderer = 8, kAheadObject = 4;
+    const size_t count = dirty_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAheadRenderer < count) {
+            if (const MeshRenderer* ahead = dirty_[i + kAheadRenderer]) {
+                __builtin_prefetch(ahead);
+                __builtin_prefetch(&ahead->slots_);
+            }
+        }
+        if (i + kAheadObject < count) {
+            if (const MeshRenderer* ahead = dirty_[i + kAheadObject]) {
+                const GameObject* object = ahead->gameObject();
+                object->PrefetchLayer();
+                object->transform()->PrefetchPose();
+            }
+        }
+        MeshRenderer* r = dirty_[i];
         if (r == nullptr) continue;
         r->dirtyIndex_ = -1;
         const bool properties = r->propertiesDirty_;

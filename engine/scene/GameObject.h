@@ -71,6 +71,9 @@ class GameObject : public Object {
     // Physics layer, 0 to 31.
     int layer() const { return layer_; }
     void setLayer(int layer);
+    // Asks for the layer to be brought near ahead of a read of it (a hint that reads nothing):
+    // loops over a crowd's objects use it to overlap their waits for memory.
+    void PrefetchLayer() const { __builtin_prefetch(&layer_); }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
