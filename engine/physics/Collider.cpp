@@ -38,7 +38,7 @@ AxisAlignedBox Collider::bounds() const {
 Rigidbody* Collider::attachedRigidbody() const {
     for (GameObject* o = gameObject(); o != nullptr; o = o->parentObject()) {
         for (const auto& component : o->components()) {
-            auto* body = dynamic_cast<Rigidbody*>(component.get());
+            auto* body = detail::CastComponent<Rigidbody>(component.get());
             if (body != nullptr && body->isActiveAndEnabled()) return body;
         }
     }
