@@ -51,6 +51,13 @@ std::filesystem::path SaveManager::SavePath() {
 bool SaveManager::Save(bool forceSave) {
     const double now = engine::Time::realtimeSinceStartup();
     if (!forceSave && !(now > lastTimeSaved_ + delayBetweenSaves)) return false;
+    if (!recordSetUp_) {
+        // Writing the untouched default record would replace the progress in the file.
+        engine::Log::Warning(
+            "[WARNING] The save record is written before a save manager set it up; it is read "
+            "from the save file first.");
+        SetUpRecord();
+    }
     // Set before the write, so a write that fails still waits out the interval.
     lastTimeSaved_ = now;
     std::string error;
@@ -64,6 +71,9 @@ bool SaveManager::Save(bool forceSave) {
 
 void SaveManager::Clear() {
     NewContainer();
+    // The fresh record is the one wanted, so a later write must not read the file back first.
+    recordSetUp_ = true;
+    engine::Application::AddEngineHook(&OnEngineEvent);
 }
 
 void SaveManager::NewContainer() {
@@ -89,6 +99,7 @@ void SaveManager::OnEngineEvent(engine::Application::EngineEvent event) {
 
 void SaveManager::SetUpRecord() {
     recordSetUp_ = true;
+    engine::Application::AddEngineHook(&OnEngineEvent);
     const std::filesystem::path path = SavePath();
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
@@ -109,7 +120,6 @@ void SaveManager::SetUpRecord() {
 
 void SaveManager::Awake() {
     engine::DontDestroyOnLoad(gameObject());
-    engine::Application::AddEngineHook(&OnEngineEvent);
     if (!counter_) counter_ = this;
     if (recordSetUp_) return;
     SetUpRecord();

@@ -25,9 +25,11 @@ class SaveManager : public engine::Component {
     // of real time (engine::Time::realtimeSinceStartup) after the last write began are dropped;
     // every write, forced or not, opens a new interval. True when the file was written; a write
     // that fails logs an "[ERROR]", leaves the old file and returns false, and the record in
-    // memory stays in use.
+    // memory stays in use. A write before any save manager set the record up reads the file
+    // first, so that a default record never replaces the progress in it.
     static bool Save(bool forceSave);
     // Replaces the shared record by a fresh one carrying the running version; writes nothing.
+    // The record counts as set up from then on, so no save manager reads the file over it.
     static void Clear();
 
     // The file's place: the persistent data folder joined with `filename`.

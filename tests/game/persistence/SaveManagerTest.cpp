@@ -286,6 +286,25 @@ TEST_F(SaveManagerTest, ClearWithoutAWriteLeavesTheOldFile) {
     EXPECT_EQ(SaveManager::saveContainer.progression.level, 4);
 }
 
+TEST_F(SaveManagerTest, WriteBeforeAnyManagerKeepsTheProgressInTheFile) {
+    SaveContainer old;
+    old.progression.coins = 500;
+    ASSERT_TRUE(old.Save(SaveFile()));
+    engine::LogCapture log;
+    ASSERT_TRUE(SaveManager::Save(true));
+    EXPECT_TRUE(log.Contains("[WARNING]"));
+    EXPECT_EQ(SaveManager::saveContainer.progression.coins, 500);
+    EXPECT_EQ(OnDisk()->progression.coins, 500);
+    EXPECT_FALSE(OnDisk()->isFirstLaunch);
+
+    // Cleared on purpose, the fresh record is what reaches the file.
+    Restart();
+    SaveManager::Clear();
+    ASSERT_TRUE(SaveManager::Save(true));
+    EXPECT_EQ(OnDisk()->progression.coins, 0);
+    EXPECT_TRUE(OnDisk()->isFirstLaunch);
+}
+
 TEST_F(SaveManagerTest, LevelTimeFollowsTheScaledTimeStep) {
     struct Case {
         float timeScale;
