@@ -33,6 +33,9 @@ StateMachineRunner::StateMachineRunner(std::shared_ptr<StateMachineDescription> 
     // Registered before the starting state is entered, so a request made by its enter handlers
     // reaches this runner (and waits for the start to complete) instead of being lost.
     machine._currentRunner = this;
+    // StateMachineManager refuses a machine without a starting state; a runner made without one
+    // anyway waits in no state rather than entering nothing.
+    if (!machine._startingState) return;
     inTransition_ = true;
     SetCurrentState(machine._startingState);
     inTransition_ = false;

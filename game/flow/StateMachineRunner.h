@@ -32,8 +32,8 @@ class StateMachineRunner : public engine::Tracked {
     static constexpr std::size_t kMaxChainedTransitions = 64;
 
     // Initialises the machine's states (each once) and transitions, becomes the runner the
-    // description hands its requests to, and enters the starting state. The description must
-    // have a starting state (StateMachineManager checks it).
+    // description hands its requests to, and enters the starting state. Without a starting
+    // state (StateMachineManager refuses such a machine) it stays in no state.
     explicit StateMachineRunner(std::shared_ptr<StateMachineDescription> description);
     // Once it is gone the description hands requests to no one (unless another runner took
     // over), and the behaviours it initialised see no runner.

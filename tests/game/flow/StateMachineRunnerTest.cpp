@@ -300,6 +300,20 @@ TEST_F(StateMachineRunnerTest, RequestsGoToTheLatestRunnerAndToNoneOnceItIsGone)
     EXPECT_TRUE(log.entries().empty());
 }
 
+TEST_F(StateMachineRunnerTest, ARunnerWithoutAStartingStateWaitsInNoState) {
+    Machine m("Flow", {"A", "Idle"});
+    m.description->_startingState = nullptr;
+    m.description->_defaultState = m["Idle"];
+    StateMachineRunner runner(m.description);
+    EXPECT_EQ(runner.CurrentState(), nullptr);
+    EXPECT_TRUE(m.journal.empty());
+    engine::LogCapture log;
+    runner.StartTransition(m["A"]);
+    EXPECT_EQ(log.Count("[ERROR] No manual transitions found for null -> A in state machine: Flow."), 1);
+    runner.StartTransition(m["Idle"]);
+    EXPECT_EQ(m.journal, Journal{"enter Idle (current none)"});
+}
+
 TEST_F(StateMachineRunnerTest, BehavioursAreNamedAfterTheirClass) {
     EXPECT_EQ(BasicStateBehaviour().Name(), "BasicStateBehaviour");
     std::vector<std::string> journal;
