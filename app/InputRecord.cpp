@@ -274,6 +274,10 @@ std::string Where(size_t framesRead, char type) {
 }
 }  // namespace
 
+uint32_t RecordChecksum(std::string_view bytes) {
+    return Crc32(bytes);
+}
+
 RecordedEvent RecordedEvent::FromInput(const engine::Input::FedEvent& event) {
     using F = engine::Input::FedEvent::Kind;
     RecordedEvent e;

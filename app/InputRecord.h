@@ -112,6 +112,9 @@ RecordReadResult ReadRecord(std::string_view bytes);
 RecordReadResult ReadRecordFile(const std::filesystem::path& file);
 constexpr uint64_t kMaxRecordBytes = uint64_t{1} << 30;
 
+// The CRC-32 (the zip and PNG one) each block carries of its type, length and bytes.
+uint32_t RecordChecksum(std::string_view bytes);
+
 // The bytes of a whole record, as the writer writes them.
 std::string EncodeRecord(const PlayRecord& record);
 

@@ -99,6 +99,10 @@ void HandOver(const RecordedEvent& event, engine::Engine& engine) {
             engine::Screen::StateWriter::SetSize(event.id, event.height);
             engine::Screen::StateWriter::SetDpi(event.x);
             break;
+        case K::Quit:
+            // Asked while the window's events were handled, so the frame that follows still ran.
+            engine::Application::Quit();
+            break;
         default:
             break;
     }

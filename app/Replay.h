@@ -44,7 +44,8 @@ class PlayRecorder {
 };
 
 // The event as the platform would have handed it over: input is fed, a window event goes to the
-// engine (focus, pause) or to the screen (size, full screen). A quit is where the record ends.
+// engine (focus, pause) or to the screen (size, full screen); a quit is asked as the window asked
+// it, and the record ends with the frame it came before.
 void HandOver(const RecordedEvent& event, engine::Engine& engine);
 
 // The local date and time the game reads from now on: `start`, moved on by the real time the

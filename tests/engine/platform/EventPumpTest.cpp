@@ -249,3 +249,34 @@ TEST_F(EventPump, TheObserverHearsFocusPauseSizeAndQuitInOrder) {
     EXPECT_EQ(heard, (std::vector<std::string>{"blur", "pause", "resume", "size", "focus", "size", "quit"}));
     window_.SetEventObserver({});
 }
+
+// A window showing a replay keeps its own input, focus and size from the game; it still stops
+// drawing while minimised, and its close still quits.
+TEST_F(EventPump, APlaybackWindowHandsTheGameNothingButTheQuit) {
+    GameObject::Create("Listener")->AddComponent<Listener>();
+    window_.SetPlaybackOnly(true);
+    std::vector<std::string> heard;
+    window_.SetEventObserver([&](const engine::WindowEvent&) { heard.push_back("event"); });
+    Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+    Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    Push(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    window_.PumpEvents();
+    Step();
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::touchCount(), 0);
+    EXPECT_TRUE(Application::isFocused());
+    EXPECT_FALSE(Application::isPaused());
+    EXPECT_FALSE(window_.visible());
+    Push(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+    window_.PumpEvents();
+    EXPECT_TRUE(window_.visible());
+    EXPECT_TRUE(notes.empty());
+    EXPECT_TRUE(heard.empty());
+    EXPECT_FALSE(Application::quitRequested());
+    Push(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+    window_.PumpEvents();
+    EXPECT_TRUE(Application::quitRequested());
+    window_.SetEventObserver({});
+    window_.SetPlaybackOnly(false);
+}
