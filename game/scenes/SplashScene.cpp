@@ -43,7 +43,8 @@ void BuildCameraAndLight() {
 // The mark: a hewn stone block with a yellow drill biting into it, in the upper half of the frame.
 void BuildMark() {
     GameObject* mark = GameObject::Create("Mark");
-    mark->transform()->setPosition({0, 1.2f, 0});
+    mark->transform()->setPosition({0, 0.5f, 0});
+    mark->transform()->setLocalScale({0.75f, 0.75f, 0.75f});
     mark->transform()->setRotation(engine::math::Euler(-15, 30, 0));
     GameObject* stone = GameObject::Create("Stone", mark->transform());
     parts::AddRenderer(*stone, engine::MeshFactory::Rock(1.1f, 0.22f, 7), Color::FromHex("#8C7B6B"));
