@@ -52,7 +52,20 @@ StoneBlock* StoneMineManager::GetNearestBlockStoneToMine(engine::Vector3 pos, fl
     engine::Physics::OverlapSphereNonAlloc(pos, maxDistance, overlapBuffer_);
     candidateBuffer_.clear();
     int order = 0;
-    for (engine::Collider* collider : overlapBuffer_) {
+    // The colliders lie all over memory, and each is read through its object and that object's
+    // components: ask for them a few colliders ahead, one link of the chain at a time, so a
+    // search among a crowd of machines overlaps its reads instead of waiting on each in turn.
+    constexpr size_t kAheadCollider = 12, kAheadObject = 8, kAheadComponents = 4;
+    const size_t count = overlapBuffer_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAheadCollider < count) __builtin_prefetch(overlapBuffer_[i + kAheadCollider]);
+        if (i + kAheadObject < count)
+            __builtin_prefetch(&overlapBuffer_[i + kAheadObject]->gameObject()->components());
+        if (i + kAheadComponents < count) {
+            for (const auto& ahead : overlapBuffer_[i + kAheadComponents]->gameObject()->components())
+                __builtin_prefetch(ahead.get());
+        }
+        engine::Collider* collider = overlapBuffer_[i];
         StoneBlock* block = collider->GetComponent<StoneBlock>();
         const int place = order++;
         if (block == nullptr || block->IsDestroyed() || !block->IsFreeOfMinion()) continue;
