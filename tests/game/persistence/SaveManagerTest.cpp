@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +30,13 @@ std::string ReadFile(const std::filesystem::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// "Save.s." followed by the seconds of the clock.
+bool IsTimeStamped(const std::string& name) {
+    const std::string prefix = "Save.s.";
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    return name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
 }
 
 // Switched on before the engine starts, so that its clock starts at exactly 0.
@@ -241,7 +247,7 @@ TEST_F(SaveManagerTest, UnreadableFileIsMovedAsideForAFreshRecord) {
         const auto others = OtherFiles();
         ASSERT_EQ(others.size(), 1u);
         const std::string aside = others[0].filename().string();
-        EXPECT_TRUE(std::regex_match(aside, std::regex(R"(Save\.s\.[0-9]+)"))) << aside;
+        EXPECT_TRUE(IsTimeStamped(aside)) << aside;
         EXPECT_EQ(ReadFile(others[0]), bytes);
         EXPECT_EQ(log.Count("[ERROR]"), 1);
         EXPECT_TRUE(log.Contains(SaveFile().string()));
