@@ -9,7 +9,7 @@
 namespace game {
 
 namespace {
-std::string Number(double value) {
+std::string Number(float value) {
     char text[32];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
     return std::string(text, end);
@@ -65,10 +65,10 @@ void LoadingProgress::IncreaseProgress(LoadingStates state) {
     ++m_currentSteps;
     SetState(state);
     if (m_verboseLogs) {
-        engine::Log::Info("Completed State: " + std::string(LoadingStateName(state)) + " " +
-                          Number(Progress() * 100.0f) + "% Step:" + std::to_string(m_currentSteps) + "/" +
-                          std::to_string(m_loadingSteps) + " Elapsed Time: " +
-                          Number(static_cast<double>(static_cast<long long>(ElapsedMilliseconds()))) + "ms");
+        engine::Log::Info(
+            "Completed State: " + std::string(LoadingStateName(state)) + " " + Number(Progress() * 100.0f) +
+            "% Step:" + std::to_string(m_currentSteps) + "/" + std::to_string(m_loadingSteps) +
+            " Elapsed Time: " + std::to_string(static_cast<long long>(ElapsedMilliseconds())) + "ms");
     }
     if (m_currentSteps > m_loadingSteps) {
         engine::Log::Warning("[WARNING] Current steps major than max steps: " +
