@@ -281,7 +281,7 @@ void RenderSystem::FlushDirty() {
     // A crowd's renderers lie all over memory and each refresh reads the renderer, its object and
     // the pose above it: ask for those a few renderers ahead, so the reads overlap instead of
     // waiting one after another.
-    constexpr size_t kAheadRenderer = 8, kAheadObject = 4;
+    constexpr size_t kAheadRenderer = 8, kAheadObject = 4, kAheadParent = 2;
     const size_t count = dirty_.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + kAheadRenderer < count) {
@@ -295,6 +295,12 @@ void RenderSystem::FlushDirty() {
                 const GameObject* object = ahead->gameObject();
                 object->PrefetchLayer();
                 object->transform()->PrefetchPose();
+            }
+        }
+        // A moved renderer's parent moved with it, and its pose is worked out first.
+        if (i + kAheadParent < count) {
+            if (const MeshRenderer* ahead = dirty_[i + kAheadParent]) {
+                if (const Transform* parent = ahead->transform()->parent()) parent->PrefetchPose();
             }
         }
         MeshRenderer* r = dirty_[i];
