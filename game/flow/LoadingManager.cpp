@@ -46,13 +46,23 @@ std::string SceneAndObject(const engine::Component* component) {
     return (scene != nullptr ? scene->name() : std::string("none")) + ":" + object->name();
 }
 
+// The root of an object's hierarchy.
+engine::GameObject* RootOf(engine::GameObject* object) {
+    while (object->transform()->parent() != nullptr)
+        object = object->transform()->parent()->gameObject();
+    return object;
+}
+
+}  // namespace
+
 // Runs one step of the pipeline to its end and logs its failure with `describe`. The step is made
 // here, so a factory that throws is caught at this boundary; a step that cannot do its work
 // reports it through the progress. `runOn` (when given) owns the step's routine, so the step
 // ends should its object go; otherwise the manager owns it.
-engine::Routine RunStep(std::function<engine::Routine()> make,
-                        std::function<std::string(const std::string&)> describe,
-                        std::shared_ptr<LoadingProgress> progress, engine::WeakRef<engine::Component> runOn) {
+engine::Routine LoadingManager::RunStep(std::function<engine::Routine()> make,
+                                        std::function<std::string(const std::string&)> describe,
+                                        std::shared_ptr<LoadingProgress> progress,
+                                        engine::WeakRef<engine::Component> runOn) {
     progress->TakeStepFailure();
     std::string failure;
     std::optional<engine::Routine> step;
@@ -74,15 +84,6 @@ engine::Routine RunStep(std::function<engine::Routine()> make,
     if (failure.empty()) failure = progress->TakeStepFailure();
     if (!failure.empty()) engine::Log::Error(describe(failure));
 }
-
-// The root of an object's hierarchy.
-engine::GameObject* RootOf(engine::GameObject* object) {
-    while (object->transform()->parent() != nullptr)
-        object = object->transform()->parent()->gameObject();
-    return object;
-}
-
-}  // namespace
 
 // One load in flight: what the pipeline needs across its waits, and what a failure falls back to.
 struct LoadingManager::Load {

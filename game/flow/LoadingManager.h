@@ -20,6 +20,7 @@
 // goes on.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,6 +105,12 @@ class LoadingManager : public engine::Component {
     engine::Routine Pipeline(std::shared_ptr<Load> load);
     void Finish(Load& load, bool error);
     engine::Routine UnloadEmptyScene();
+    // A member function: clang 14's undefined-behaviour sanitizer cannot build a coroutine that is a
+    // free or static function.
+    engine::Routine RunStep(std::function<engine::Routine()> make,
+                            std::function<std::string(const std::string&)> describe,
+                            std::shared_ptr<LoadingProgress> progress,
+                            engine::WeakRef<engine::Component> runOn);
 
     inline static engine::WeakRef<LoadingManager> instance_;
     inline static std::shared_ptr<LevelInfo> currentLevel_;

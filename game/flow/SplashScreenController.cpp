@@ -4,17 +4,15 @@
 
 namespace game {
 
-namespace {
-// The splash shows for one more frame once the loading screen has closed over it.
-engine::Routine WaitOneFrame(LoadingSettings&, LoadingProgress&, const std::shared_ptr<LevelInfo>&) {
-    co_await engine::NextFrame{};
-}
-}  // namespace
-
 void SplashScreenController::Start() {
     auto settings = std::make_shared<LoadingSettings>();
     settings->LoadingScreen = m_splashLoadingScreen;
-    settings->LoadingStarted = WaitOneFrame;
+    // The splash shows for one more frame once the loading screen has closed over it. A lambda:
+    // clang 14's undefined-behaviour sanitizer cannot build a coroutine that is a free function.
+    settings->LoadingStarted = [](LoadingSettings&, LoadingProgress&,
+                                  const std::shared_ptr<LevelInfo>&) -> engine::Routine {
+        co_await engine::NextFrame{};
+    };
     if (!m_levelCollection || m_levelCollection->Levels().empty()) return;
     LoadingManager::StartLoading(m_levelCollection->Levels().front(), settings, progress_);
 }
