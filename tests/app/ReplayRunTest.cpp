@@ -321,4 +321,13 @@ TEST(ReplayRun, ADamagedOrCutRecordOrAnotherFolderIsRefusedBeforeAnyPlay) {
     EXPECT_EQ(other.status, 2);
     EXPECT_NE(other.err.find("was made on another data folder"), std::string::npos) << other.err;
     EXPECT_EQ(other.out.find("summary:"), std::string::npos);
+
+    // A record that cannot be written is said before the run, rather than found missing after it.
+    const Outcome unwritable = RunGame(
+        {"--headless", "--frames", "10", "--record", (root.path() / "no-such-folder" / "run.qsrec").string(),
+         "--data-dir", (root.path() / "unrecorded").string()},
+        root.path());
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_NE(unwritable.err.find("cannot be written"), std::string::npos) << unwritable.err;
+    EXPECT_EQ(unwritable.out.find("ran "), std::string::npos) << unwritable.out;
 }
