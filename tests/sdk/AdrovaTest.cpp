@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace std::string_literals;
+
 namespace {
 
 class TempFolder {
@@ -146,7 +148,7 @@ TEST_F(AdrovaSdk, NamesAreEscapedAndEveryLineIsValidJson) {
         {"plain:Name_1", "plain:Name_1"},
         {"quote\"back\\slash/", "quote\"back\\slash/"},
         {"new\nline\ttab\rcr\b\f", "new\nline\ttab\rcr\b\f"},
-        {std::string("nul\0and\x01\x1f\x7f", 12), std::string("nul\0and\x01\x1f\x7f", 12)},
+        {"nul\0and\x01\x1f\x7f"s, "nul\0and\x01\x1f\x7f"s},
         {"中文:é", "中文:é"},
         {"bad\xff"
          "byte",
