@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/scenes/LevelContent.h"
+#include "game/scenes/SplashScene.h"
 
 namespace engine {
 class SceneManager;
@@ -18,10 +19,10 @@ class GameScenes {
 
     // The mine scenes, one per environment, in the catalogue's order.
     static constexpr std::string_view kMineScenes[] = {"Mine_GrassCliff", "Mine_Desert", "Mine_Ice"};
-    // The scene a run starts at when none is named.
-    static constexpr std::string_view kFirstScene = kMineScenes[0];
+    // The scene a run starts at when none is named: the splash, which loads the first mine.
+    static constexpr std::string_view kFirstScene = SplashScene::kSceneName;
 
-    // Registers every scene of the game; build indices follow this order.
+    // Registers every scene of the game: the splash (build index 0), then the mine scenes.
     static void Register(engine::SceneManager& scenes, std::shared_ptr<const LevelContent> content);
 };
 

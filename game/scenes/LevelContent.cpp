@@ -1,5 +1,7 @@
 #include "game/scenes/LevelContent.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -7,10 +9,14 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Prefab.h"
 #include "game/assets/AnimationClipReader.h"
+#include "game/flow/LevelCollectionReader.h"
+#include "game/flow/StateBehaviourRegistry.h"
+#include "game/flow/StateMachineDescriptionReader.h"
 #include "game/progression/ChapterData.h"
 #include "game/progression/LevelData.h"
 #include "game/progression/LevelsBankReader.h"
 #include "game/progression/UpgradesReader.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelEndPanel.h"
 #include "game/scenes/MineLevelTemplate.h"
 #include "game/scenes/PlayerMessage.h"
@@ -19,6 +25,16 @@
 namespace game {
 
 std::optional<AssetError> LevelContent::Load(LevelContent& content) {
+    AssetError catalogueError;
+    auto mainLevels =
+        LevelCollectionReader::Load(kMainLevelsName, catalogueError, [](std::string_view scene) {
+            return std::ranges::find(GameScenes::kMineScenes, scene) != std::end(GameScenes::kMineScenes);
+        });
+    if (!mainLevels) return catalogueError;
+    std::shared_ptr<StateMachineDescription> gameFlow;
+    if (auto error =
+            StateMachineDescriptionReader::LoadByName(kGameFlowName, StateBehaviourRegistry(), gameFlow))
+        return error;
     LevelSettings settings;
     if (auto error = LevelSettings::Load(AssetPaths::Resolve(LevelSettings::kAssetName), settings))
         return error;
@@ -49,6 +65,8 @@ std::optional<AssetError> LevelContent::Load(LevelContent& content) {
     if (!textFloat) return clipError;
     auto moneyPopup = AnimationClipReader::Load(LevelEndPanel::kPopupClipFile, &clipError);
     if (!moneyPopup) return clipError;
+    content.mainLevels = std::move(mainLevels);
+    content.gameFlow = std::move(gameFlow);
     content.settings = std::move(settings);
     content.environments = std::move(environments);
     content.levelsBank = std::move(bank);

@@ -1,5 +1,7 @@
-// Everything the level scene is built from, read from the asset folder before the first frame:
-// the level's layout (level.json), the mine scenes' environments (environments.json), the level
+// Everything the game's scenes are built from, read from the asset folder before the first frame:
+// the catalogue of the mine scenes the splash starts (MainLevels.json), the game's state machine
+// (flow/GameFlow.json), the level's layout
+// (level.json), the mine scenes' environments (environments.json), the level
 // bank with the level templates whose mines it plays (levels.json), the upgrades (upgrades.json),
 // the buttons' feels (ui/button_feels.json) and the interface's animation clips. A broken file stops the
 // start with a message naming the file and field.
@@ -18,7 +20,9 @@
 #include <vector>
 
 #include "game/assets/AssetReader.h"
+#include "game/flow/StateMachineDescription.h"
 #include "game/input/ButtonAnimations.h"
+#include "game/progression/LevelCollection.h"
 #include "game/progression/LevelsBank.h"
 #include "game/progression/UpgradeData.h"
 #include "game/scenes/EnvironmentSettings.h"
@@ -33,11 +37,18 @@ namespace game {
 struct LevelContent {
     static constexpr const char* kLevelsAssetName = "levels.json";
     static constexpr const char* kUpgradesAssetName = "upgrades.json";
+    static constexpr const char* kMainLevelsName = "MainLevels";
+    static constexpr const char* kGameFlowName = "GameFlow";
     // The values the gameplay reads, which the upgrades may write.
     static constexpr std::string_view kUpgradeValues[] = {"MachineCount", "DiggingSpeed", "MachineSpeed",
                                                           "Capacity", "MoneyBoost"};
     static constexpr size_t kMaxTemplates = 256;
 
+    // The mine scenes in play order with their coin rewards; the splash loads the first.
+    std::shared_ptr<const LevelCollection> mainLevels;
+    // The game's state machine (flow/GameFlow.json), shared by every load of a mine scene as a
+    // data asset is.
+    std::shared_ptr<StateMachineDescription> gameFlow;
     LevelSettings settings;
     // The mine scenes' environments (environments.json).
     EnvironmentSettings environments;

@@ -52,6 +52,8 @@
 #include "game/economy/MoneyManager.h"
 #include "game/economy/Player.h"
 #include "game/feedback/SimpleFeedback.h"
+#include "game/flow/StateMachineManager.h"
+#include "game/flow/StateTransitionManager.h"
 #include "game/input/JoystickData.h"
 #include "game/input/TwoAxisGestureDetection.h"
 #include "game/input/UIJoystick.h"
@@ -66,9 +68,12 @@
 #include "game/progression/LevelLoader.h"
 #include "game/progression/MineProgressTracker.h"
 #include "game/progression/PlayerUpgradeManager.h"
+#include "game/scenes/Environment.h"
 #include "game/scenes/ExperienceBar.h"
 #include "game/scenes/LevelEndPanel.h"
+#include "game/scenes/MenuAutoStart.h"
 #include "game/scenes/PlayerMessage.h"
+#include "game/scenes/RunObjects.h"
 #include "game/scenes/UpgradeCards.h"
 
 namespace game {
@@ -116,14 +121,14 @@ void BuildLight() {
     sun->AddComponent<engine::Light>()->setIntensity(0.72f);
 }
 
-void BuildGround(const LevelSettings& s) {
+void BuildGround(const LevelSettings& s, Color color) {
     GameObject* ground = GameObject::Create("Ground");
     ground->setLayer(layers::kGround.number);
     auto* collider = ground->AddComponent<engine::BoxCollider>();
     // A slab whose top face is the walkable plane y = 0.
     collider->setSize({s.groundSize, 1, s.groundSize});
     collider->setCenter({0, -0.5f, 0});
-    AddRenderer(*ground, engine::MeshFactory::Plane(s.groundSize, s.groundSize), s.groundColor);
+    AddRenderer(*ground, engine::MeshFactory::Plane(s.groundSize, s.groundSize), color);
     auto* surface = ground->AddComponent<engine::NavMeshSurface>();
     surface->setLayerMask(layers::kGround.mask());
 }
@@ -141,7 +146,7 @@ MineProgressTracker* BuildLevel(const LevelContent& content, const LevelAssets& 
     return tracker;
 }
 
-void BuildCamera(const LevelSettings& s) {
+void BuildCamera(const LevelSettings& s, Color sky) {
     GameObject* target = GameObject::Create("CameraTargetPoint");
     target->transform()->setPosition(s.cameraTarget);
 
@@ -149,7 +154,7 @@ void BuildCamera(const LevelSettings& s) {
     cameraObject->setTag("MainCamera");
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->setFieldOfView(s.cameraFieldOfView);
-    camera->setBackgroundColor(Color::FromHex("#9FD8F0"));
+    camera->setBackgroundColor(sky);
     auto* rig = cameraObject->AddComponent<engine::CameraRig>();
     rig->setTarget(target->transform());
     const float pitch = s.cameraPitch * engine::math::kDeg2Rad;
@@ -305,6 +310,21 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s, co
         unit->stoneBlockCheckMask = engine::LayerMask::MaskOf(blockLayer);
         unit->minionLayerMask = layers::kMinion.mask();
     });
+}
+
+// The game's states: the machine enters Menu at its scene start, and play follows at once while
+// the menu has no screen of its own.
+void BuildGameFlow(const LevelContent& content) {
+    GameObject* holder = GameObject::Create("StateMachine");
+    auto* machine = holder->AddComponent<StateMachineManager>();
+    machine->description = content.gameFlow;
+    auto* transitions = holder->AddComponent<StateTransitionManager>();
+    transitions->stateMachineManager = machine;
+    if (!content.gameFlow) return;
+    const StateMachineDescription& flow = *content.gameFlow;
+    transitions->statesBank = {flow.FindState("Menu"), flow.FindState("InGame"), flow.FindState("Win"),
+                               flow.FindState("Fail")};
+    holder->AddComponent<MenuAutoStart>()->menuState = transitions->statesBank.menuState;
 }
 
 // After the upgrade cards: the crowd spawns the machine count their creation wrote.
@@ -497,18 +517,24 @@ void BuildInterface(const LevelContent& content, const LevelAssets& assets, Mine
 
 void LevelScene::Register(engine::SceneManager& scenes, std::shared_ptr<const LevelContent> content,
                           std::string_view name) {
-    scenes.RegisterScene(std::string(name),
-                         [content = std::move(content)](engine::Scene& scene) { Build(scene, *content); });
+    const EnvironmentKind kind = Environment::KindOfScene(name).value_or(EnvironmentKind::GRASSCLIFF);
+    scenes.RegisterScene(std::string(name), [content = std::move(content), kind](engine::Scene& scene) {
+        Build(scene, *content, kind);
+    });
 }
 
-void LevelScene::Build(engine::Scene& /*scene*/, const LevelContent& content) {
+void LevelScene::Build(engine::Scene& /*scene*/, const LevelContent& content, EnvironmentKind environment) {
     const LevelSettings& s = content.settings;
+    // A run may start here rather than at the splash.
+    RunObjects::Ensure();
     NameLayers();
     const LevelAssets assets;
     BuildLight();
-    BuildGround(s);
+    // First: the mine the level loader builds takes the environment's stone tint.
+    const EnvironmentLook look = Environment::Build(environment, content);
+    BuildGround(s, look.groundColor);
     MineProgressTracker* tracker = BuildLevel(content, assets);
-    BuildCamera(s);
+    BuildCamera(s, look.skyColor);
     BuildAvatar(s, assets);
     BuildWallet(s, assets);
     BuildPools(content);
@@ -517,6 +543,7 @@ void LevelScene::Build(engine::Scene& /*scene*/, const LevelContent& content) {
     BuildInventory(assets);
     BuildCrowd(s, assets);
     BuildSellingArea(s, assets);
+    BuildGameFlow(content);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "game/scenes/EnvironmentSettings.h"
 #include "game/scenes/LevelContent.h"
 
 namespace engine {
@@ -23,11 +24,13 @@ class LevelScene {
     // The level's scene name (the first environment of the catalogue).
     static constexpr std::string_view kSceneName = "Mine_GrassCliff";
 
-    // Registers the level scene under `name`, built from `content` each time it loads.
+    // Registers the level scene under `name`, built from `content` each time it loads, in the
+    // environment of the mine scene of that name (the grass cliff for any other name).
     static void Register(engine::SceneManager& scenes, std::shared_ptr<const LevelContent> content,
                          std::string_view name = kSceneName);
-    // Fills `scene` with the level.
-    static void Build(engine::Scene& scene, const LevelContent& content);
+    // Fills `scene` with the level in `environment`.
+    static void Build(engine::Scene& scene, const LevelContent& content,
+                      EnvironmentKind environment = EnvironmentKind::GRASSCLIFF);
 };
 
 }  // namespace game

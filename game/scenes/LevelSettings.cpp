@@ -53,7 +53,6 @@ LevelSettings LevelSettings::Read(const AssetReader::Field& root) {
 
     const auto ground = root["ground"];
     s.groundSize = ground["size"].FloatOr(s.groundSize, 1, kFar);
-    if (ground.Has("color")) s.groundColor = ground["color"].Color();
 
     const auto camera = root["camera"];
     s.cameraFieldOfView = camera["fieldOfView"].FloatOr(s.cameraFieldOfView, 10, 120);

@@ -20,7 +20,6 @@ struct LevelSettings {
 
     MineSettings mine;
     float groundSize = 120;  // edge of the square ground, world units. [> 0]
-    engine::Color groundColor = engine::Color::FromHex("#6DBE45");
 
     float cameraFieldOfView = 50;  // vertical, degrees. [10 to 120]
     float cameraPitch = 55;        // degrees below the horizon. [10 to 90]

@@ -8,10 +8,10 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/LoadingManager.h"
 #include "game/flow/SplashScreenController.h"
 #include "game/progression/LevelCollection.h"
 #include "game/scenes/LoadingScreenLook.h"
+#include "game/scenes/RunObjects.h"
 #include "game/scenes/SceneParts.h"
 
 namespace game {
@@ -80,14 +80,11 @@ void SplashScene::Build(engine::Scene&, std::shared_ptr<const LevelCollection> m
     BuildMark();
     BuildTitle();
 
-    const std::shared_ptr<const engine::Prefab> loadingScreen = LoadingScreenLook::Prefab();
-    // The first manager of the run stays for all of it; one made by a later visit removes itself.
-    auto* manager = GameObject::Create("LoadingManager")->AddComponent<LoadingManager>();
-    manager->m_defaultLoadingScreen = loadingScreen;
-
+    // The run's loading manager is among them.
+    RunObjects::Ensure();
     auto* controller = GameObject::Create("SplashScreenController")->AddComponent<SplashScreenController>();
     controller->m_levelCollection = std::move(mainLevels);
-    controller->m_splashLoadingScreen = loadingScreen;
+    controller->m_splashLoadingScreen = LoadingScreenLook::Prefab();
 }
 
 }  // namespace game

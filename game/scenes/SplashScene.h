@@ -1,6 +1,6 @@
-// The first scene of a run: the title on the sky's blue with a low-poly mark, the loading manager
-// that lives for the whole run, and the splash controller that loads the first level of the
-// catalogue behind the loading screen.
+// The first scene of a run: the title on the sky's blue with a low-poly mark, the objects that
+// live for the whole run (the loading manager among them), and the splash controller that loads
+// the first level of the catalogue behind the loading screen.
 #pragma once
 
 #include <memory>

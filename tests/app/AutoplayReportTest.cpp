@@ -257,9 +257,11 @@ TEST(AutoplayReport, TheReportAgreesWithTheSummaryLine) {
     EXPECT_EQ(levels.header,
               (std::vector<std::string>{"level", "start", "end", "duration", "blocks", "gain", "money_end"}));
 
-    // A row every ten seconds from the start, and the last at the run's end.
+    // The first row with the level's first frame, once the splash has loaded it; a row every ten
+    // seconds from the start, and the last at the run's end.
     const size_t last = timeline.rows.size() - 1;
-    EXPECT_LT(timeline.Number(0, "time"), 0.1);
+    EXPECT_GT(timeline.Number(0, "time"), 0.0);
+    EXPECT_LT(timeline.Number(0, "time"), 2.0);
     for (size_t i = 1; i < last; ++i)
         EXPECT_NEAR(timeline.Number(i, "time"), 10.0 * static_cast<double>(i), 0.01) << "row " << i;
     EXPECT_GT(timeline.Number(last, "time"), timeline.Number(last - 1, "time"));

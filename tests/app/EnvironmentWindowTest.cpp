@@ -28,8 +28,8 @@
 #include "game/mine/StoneMineManager.h"
 #include "game/scenes/Environment.h"
 #include "game/scenes/EnvironmentManager.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelContent.h"
-#include "tests/game/scenes/EnvironmentLevel.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FrameColours.h"
 
@@ -70,7 +70,7 @@ class EnvironmentWindow : public testing_support::EngineTest,
         const auto error = game::LevelContent::Load(*content);
         ASSERT_FALSE(error.has_value()) << error->ToString();
         content_ = content;
-        environment_level::Register(engine_.scenes(), content);
+        game::GameScenes::Register(engine_.scenes(), content);
         engine_.scenes().LoadScene(std::string(game::Environment::SceneOf(GetParam())));
     }
 

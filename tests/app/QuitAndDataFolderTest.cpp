@@ -300,11 +300,18 @@ TEST(DataFolder, AReadOnlyFolderShowsTheSavedProgressWithOneError) {
     EXPECT_GE(std::stoi(after.at("money")), std::stoi(before.at("money")));
     EXPECT_GE(std::stoi(after.at("money")) + std::stoi(after.at("inventory")),
               std::stoi(before.at("money")) + std::stoi(before.at("inventory")));
+    // Each file that cannot be written says so once: the store, the save file, the analytics.
     const std::string said = readOnly.err();
-    std::size_t errors = 0;
-    for (std::size_t at = said.find("[ERROR]"); at != std::string::npos; at = said.find("[ERROR]", at + 1))
-        ++errors;
-    EXPECT_EQ(errors, 1u) << said;
+    std::map<std::string, int> errorsByFile;
+    for (std::size_t at = said.find("[ERROR]"); at != std::string::npos; at = said.find("[ERROR]", at + 1)) {
+        const std::string line = said.substr(at, said.find('\n', at) - at);
+        for (const char* file : {"prefs.sqlite3", "Save.s", "analytics.jsonl"})
+            if (line.find(file) != std::string::npos) ++errorsByFile[file];
+        EXPECT_NE(line.find(data.string()), std::string::npos) << "names the file: " << line;
+    }
+    EXPECT_EQ(errorsByFile,
+              (std::map<std::string, int>{{"prefs.sqlite3", 1}, {"Save.s", 1}, {"analytics.jsonl", 1}}))
+        << said;
     EXPECT_NE(said.find("will not be saved"), std::string::npos) << said;
     EXPECT_EQ(ReadFile(data / "prefs.sqlite3"), storeBefore);
 }
@@ -330,7 +337,8 @@ TEST(QuitSignals, AQuitOnABigMineLeavesEveryValueCommitted) {
   "chapters": [ { "name": "Big", "subLevels": [ { "name": "Big_1", "isLooped": true, "levelTemplate": "Big" } ] } ]
 })";
     const auto data = folder.path() / "data";
-    Game game({"--headless", "--frames", "3", "--assets", assets.string(), "--data-dir", data.string()},
+    Game game({"--headless", "--frames", "3", "--scene", "Mine_GrassCliff", "--assets", assets.string(),
+               "--data-dir", data.string()},
               folder.path());
     ASSERT_EQ(game.Wait(), 0) << game.err();
     EXPECT_NE(game.out().find("ran 3 frames headless"), std::string::npos) << game.out();

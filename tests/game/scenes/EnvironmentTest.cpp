@@ -37,10 +37,10 @@
 #include "game/progression/LevelLoader.h"
 #include "game/scenes/EnvironmentBlockTint.h"
 #include "game/scenes/EnvironmentManager.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelSettings.h"
 #include "game/scenes/MineLevelTemplate.h"
-#include "tests/game/scenes/EnvironmentLevel.h"
 #include "tests/support/EngineTest.h"
 
 using engine::Color;
@@ -99,7 +99,7 @@ class EnvironmentTest : public testing_support::EngineTest {
 
     // The level of `kind`'s scene with its environment, a few frames in.
     game::EnvironmentManager* LoadLevel(EnvironmentKind kind) {
-        environment_level::Register(engine_.scenes(), content_);
+        game::GameScenes::Register(engine_.scenes(), content_);
         engine_.scenes().LoadScene(std::string(Environment::SceneOf(kind)));
         Step(2);
         return engine::FindObjectOfType<game::EnvironmentManager>();

@@ -1,0 +1,104 @@
+// The game's scenes as a run goes through them: the splash loads the first mine behind the loading
+// screen, the objects of the run are there whichever scene it starts at and are never doubled, and
+// each mine scene enters play through the game's state machine in its own environment.
+#include "game/scenes/GameScenes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Object.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "game/core/DataTables.h"
+#include "game/flow/LoadingManager.h"
+#include "game/flow/LoadingScreen.h"
+#include "game/flow/StateMachineManager.h"
+#include "game/flow/StateMachineRunner.h"
+#include "game/persistence/SaveManager.h"
+#include "game/scenes/EnvironmentManager.h"
+#include "game/services/AdrovaHost.h"
+#include "game/services/EventHandler.h"
+#include "game/services/HapticHandler.h"
+#include "game/services/StudioAnalytics.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+
+class GameScenesTest : public testing_support::EngineTest {
+  protected:
+    GameScenesTest() {
+        game::ResetDataTablesForTests();
+        auto content = std::make_shared<game::LevelContent>();
+        const auto error = game::LevelContent::Load(*content);
+        EXPECT_FALSE(error.has_value()) << error->ToString();
+        game::GameScenes::Register(engine_.scenes(), content);
+    }
+    ~GameScenesTest() override { game::ResetDataTablesForTests(); }
+
+    std::string ActiveScene() {
+        const engine::Scene* active = engine_.scenes().GetActiveScene();
+        return active != nullptr ? active->name() : "";
+    }
+    std::string CurrentState() const {
+        const auto* machine = engine::FindObjectOfType<game::StateMachineManager>();
+        if (machine == nullptr || machine->runner() == nullptr || !machine->runner()->CurrentState())
+            return "";
+        return machine->runner()->CurrentState()->Name();
+    }
+    // One of each of the run's objects, as many as there are.
+    static std::vector<size_t> RunObjectCounts() {
+        return {engine::FindObjectsOfType<PGSDK::SaveManager>().size(),
+                engine::FindObjectsOfType<game::AdrovaHost>().size(),
+                engine::FindObjectsOfType<game::EventHandler>().size(),
+                engine::FindObjectsOfType<game::HapticHandler>().size(),
+                engine::FindObjectsOfType<TG::Studio::Analytics::StudioAnalytics>().size(),
+                engine::FindObjectsOfType<game::LoadingManager>().size()};
+    }
+    static inline const std::vector<size_t> kOneOfEach = {1, 1, 1, 1, 1, 1};
+};
+
+TEST_F(GameScenesTest, TheSplashComesFirstAndLoadsTheFirstMineBehindTheLoadingScreen) {
+    EXPECT_EQ(engine_.scenes().SceneNameAt(0), game::GameScenes::kFirstScene);
+    EXPECT_EQ(engine_.scenes().SceneNameAt(1), game::GameScenes::kMineScenes[0]);
+    engine_.scenes().LoadScene(game::GameScenes::kFirstScene);
+    Step();
+    EXPECT_EQ(ActiveScene(), "Splash");
+    EXPECT_EQ(RunObjectCounts(), kOneOfEach);
+
+    bool coveredWhileLoading = false;
+    for (int frame = 0; frame < 600 && ActiveScene() != "Mine_GrassCliff"; ++frame) {
+        Step();
+        coveredWhileLoading |= engine::FindObjectOfType<game::LoadingScreen>() != nullptr;
+    }
+    ASSERT_EQ(ActiveScene(), "Mine_GrassCliff");
+    EXPECT_TRUE(coveredWhileLoading);
+    // The screen lifts and goes; the run's objects came along, not doubled.
+    for (int frame = 0; frame < 600 && engine::FindObjectOfType<game::LoadingScreen>() != nullptr; ++frame)
+        Step();
+    EXPECT_EQ(engine::FindObjectOfType<game::LoadingScreen>(), nullptr);
+    EXPECT_EQ(RunObjectCounts(), kOneOfEach);
+    EXPECT_EQ(CurrentState(), "InGame");
+}
+
+TEST_F(GameScenesTest, EachMineSceneStartsInPlayInItsEnvironmentWithTheRunsObjects) {
+    const game::EnvironmentManager::environment expected[] = {
+        game::EnvironmentManager::environment::GRASSCLIFF, game::EnvironmentManager::environment::DESERT,
+        game::EnvironmentManager::environment::ICE};
+    for (size_t i = 0; i < std::size(game::GameScenes::kMineScenes); ++i) {
+        const std::string name(game::GameScenes::kMineScenes[i]);
+        engine_.scenes().LoadScene(name);
+        // From the scene's first frame: Menu is entered, and play follows within that frame.
+        Step();
+        EXPECT_EQ(ActiveScene(), name);
+        EXPECT_EQ(RunObjectCounts(), kOneOfEach) << name;
+        EXPECT_EQ(CurrentState(), "InGame") << name;
+        const auto* environment = engine::FindObjectOfType<game::EnvironmentManager>();
+        ASSERT_NE(environment, nullptr) << name;
+        EXPECT_EQ(environment->currentEnvironment, expected[i]) << name;
+    }
+}
+
+}  // namespace
