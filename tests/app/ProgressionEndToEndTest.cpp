@@ -6,9 +6,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,12 +36,15 @@
 #include "game/economy/Inventory.h"
 #include "game/economy/MoneyData.h"
 #include "game/economy/MoneyManager.h"
+#include "game/flow/LoadingScreen.h"
 #include "game/input/ButtonHolding.h"
 #include "game/machines/MinionCrowdMovementManager.h"
 #include "game/machines/MinionUnit.h"
 #include "game/mine/StoneBlock.h"
 #include "game/mine/StoneBlockNotifications.h"
 #include "game/mine/StoneMineManager.h"
+#include "game/persistence/SaveContainer.h"
+#include "game/persistence/SaveManager.h"
 #include "game/progression/BuyButton.h"
 #include "game/progression/EndingGainManager.h"
 #include "game/progression/Level.h"
@@ -46,8 +53,8 @@
 #include "game/progression/MineProgressTracker.h"
 #include "game/progression/UpgradeButton.h"
 #include "game/progression/UpgradeData.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelContent.h"
-#include "game/scenes/LevelScene.h"
 #include "game/scenes/UpgradeCards.h"
 #include "tests/support/EngineTest.h"
 
@@ -118,8 +125,9 @@ class ProgressionEndToEnd : public ::testing::Test {
         game::ResetDataTablesForTests();
     }
 
-    // A launch of the game on the folder: a new engine, the content read from the files, the
-    // level scene loaded and half a second played.
+    // A launch of the game on the folder as the executable makes it: a new engine, the content
+    // read from the files, the game's scenes from the splash on, until the mine it loads shows
+    // from behind the loading screen, and half a second played.
     void Start() {
         game::ResetDataTablesForTests();
         engine::Time::UseManualClock();
@@ -129,9 +137,31 @@ class ProgressionEndToEnd : public ::testing::Test {
         content_ = std::make_shared<game::LevelContent>();
         const auto error = game::LevelContent::Load(*content_);
         ASSERT_FALSE(error.has_value()) << error->ToString();
-        game::LevelScene::Register(engine_->scenes(), content_);
-        engine_->scenes().LoadScene(game::LevelScene::kSceneName);
+        game::GameScenes::Register(engine_->scenes(), content_);
+        engine_->scenes().LoadScene(game::GameScenes::kFirstScene);
+        launch_ = {};
+        for (int frame = 0; frame < 600; ++frame) {
+            engine_->Step(kFrame);
+            const std::string scene = engine_->scenes().GetActiveScene()->name();
+            if (launch_.scenes.empty() || launch_.scenes.back() != scene) launch_.scenes.push_back(scene);
+            const bool covered = engine::FindObjectOfType<game::LoadingScreen>() != nullptr;
+            if (covered && launch_.scenes.size() == 1) launch_.coveredOverTheSplash = true;
+            if (!covered && scene == game::GameScenes::kMineScenes[0]) break;
+        }
+        ASSERT_EQ(engine_->scenes().GetActiveScene()->name(), game::GameScenes::kMineScenes[0]);
         StepChecked(30);
+    }
+    // What the last launch showed: the active scenes in turn, and whether the loading screen
+    // covered the splash before the mine came.
+    struct Launch {
+        std::vector<std::string> scenes;
+        bool coveredOverTheSplash = false;
+    };
+    Launch launch_;
+    // Quits as the player's system asks the game to (the forced save, the store's last commit).
+    void Quit() {
+        engine_->SendApplicationQuit();
+        engine_.reset();
     }
     // Closes the game (the engine commits and closes the preference store) and launches it again.
     void Restart() {
@@ -460,4 +490,70 @@ TEST_F(ProgressionEndToEnd, BuyAMachineDigOutTheMineCollectOnceAndPlayTheNextMin
     checkSecondMine("after the reload");
     Restart();
     checkSecondMine("after a restart");
+}
+
+// A first start on a fresh folder, played through input only: the splash, then the loading
+// screen, then the first mine; dig and sell until the cheapest upgrade can be bought, buy it, and
+// quit. The save file is valid XML with the byte-order mark and counts every block broken, the
+// analytics hold the blocks, the upgrade, the session and the play time, and the second start is
+// no longer the first.
+TEST_F(ProgressionEndToEnd, AFirstStartShowsTheSplashThenTheMineAndLeavesTheSaveAndTheAnalytics) {
+    // Between the two, behind the screen, the empty scene the old one is cleared into.
+    EXPECT_EQ(launch_.scenes, (std::vector<std::string>{"Splash", "Empty", "Mine_GrassCliff"}));
+    EXPECT_TRUE(launch_.coveredOverTheSplash) << "the loading screen came over the splash";
+    EXPECT_TRUE(PGSDK::SaveManager::saveContainer.isFirstLaunch);
+
+    std::shared_ptr<game::UpgradeData> cheapest;
+    for (const auto& upgrade : content_->upgrades)
+        if (!cheapest || upgrade->GetPrice() < cheapest->GetPrice()) cheapest = upgrade;
+    ASSERT_NE(cheapest, nullptr);
+    const double start = engine::Time::time();
+    while (Money() < cheapest->GetPrice()) {
+        ASSERT_LT(engine::Time::time() - start, kFirstPurchaseBudgetSeconds) << "money " << Money();
+        ASSERT_TRUE(DigOnce([] { return false; })) << "nothing to dig in a fresh mine";
+        ASSERT_FALSE(HasFatalFailure());
+        if (Stone() >= Capacity()) {
+            ASSERT_NO_FATAL_FAILURE(SellAll());
+        }
+    }
+    game::UpgradeButton* card = Card(cheapest->playerPrefName);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return card->myBuyButton->buyable(); }, 5)) << "the price stays grey";
+    TapElement(card->myBuyButton->gameObject());
+    StepChecked(6);
+    ASSERT_EQ(cheapest->GetLevel(), 1) << "bought";
+    // Past the first ten seconds of play, for a play-time milestone.
+    ASSERT_GT(engine::Time::time(), 10.0);
+    ASSERT_GE(blocksDestroyed_, 5);
+    const int blocks = blocksDestroyed_;
+    Quit();
+
+    const std::filesystem::path save = folder_.path() / PGSDK::SaveManager::filename;
+    std::ifstream saved(save, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF") << "starts with the byte-order mark";
+    EXPECT_EQ(std::system(("xmllint --noout '" + save.string() + "'").c_str()), 0) << text;
+    const auto record = PGSDK::SaveContainer::Load(save);
+    ASSERT_TRUE(record.has_value()) << text;
+    EXPECT_EQ(record->progression.stoneBlockMined, blocks);
+    EXPECT_TRUE(record->isFirstLaunch) << "written by the first start";
+
+    std::set<std::string> events;
+    std::ifstream analytics(folder_.path() / "analytics.jsonl");
+    for (std::string line; std::getline(analytics, line);) {
+        const auto event = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
+        ASSERT_TRUE(event.is_object() && event.contains("value") && event.contains("time")) << line;
+        events.insert(event.value("name", ""));
+    }
+    for (int block = 1; block <= blocks; ++block)
+        EXPECT_EQ(events.count("Progression:StoneBlock:StoneBlockMined_" + std::to_string(block)), 1u)
+            << block;
+    EXPECT_EQ(events.count("Upgrades:" + cheapest->playerPrefName + "_Level_2"), 1u);
+    EXPECT_EQ(events.count("Miscellaneous:DailySessions:0"), 1u);
+    EXPECT_EQ(events.count("Playtime:TimePlayed:InSeconds:10"), 1u);
+
+    Restart();
+    EXPECT_FALSE(PGSDK::SaveManager::saveContainer.isFirstLaunch);
+    EXPECT_EQ(PGSDK::SaveManager::saveContainer.progression.stoneBlockMined, blocks);
+    EXPECT_EQ(cheapest->GetLevel(), 1);
 }
