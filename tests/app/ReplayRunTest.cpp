@@ -123,6 +123,8 @@ void ExpectSameGame(const fs::path& played, const fs::path& replayed) {
     const auto rows = StoreRows(played);
     EXPECT_FALSE(rows.empty()) << "the played run stored nothing";
     EXPECT_EQ(StoreRows(replayed), rows);
+    // Every run that quits writes its save file.
+    EXPECT_TRUE(fs::exists(played / "Save.s"));
     EXPECT_EQ(SaveWithoutVersion(replayed), SaveWithoutVersion(played));
 }
 
