@@ -94,6 +94,9 @@ void PlayerPrefs::CommitFrame() {
 bool PlayerPrefs::isOpen() {
     return Store().isOpen();
 }
+bool PlayerPrefs::hasUncommittedChanges() {
+    return Store().hasUncommittedChanges();
+}
 bool PlayerPrefs::isPersistent() {
     return Store().isPersistent();
 }

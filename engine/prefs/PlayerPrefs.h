@@ -43,6 +43,9 @@ class PlayerPrefs {
     static void CommitFrame();
 
     static bool isOpen();
+    // True while some change waits for the frame's commit (false while closed): a value written
+    // now rides along with that commit at no extra cost.
+    static bool hasUncommittedChanges();
     // False while running in memory only (the file could not be used) and while closed.
     static bool isPersistent();
     // The open store's file; empty while closed.

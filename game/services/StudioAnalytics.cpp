@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "sdk/Adrova.h"
@@ -45,7 +46,7 @@ void StudioAnalytics::Awake() {
 
     lastMaxPlayedInMinutes = WholeUnits(trackedDatas_.timePlayed, 60);
     lastMaxPlayedIn10S = WholeUnits(trackedDatas_.timePlayed, 10);
-    trackedDatas_.Save();
+    StoreRecord();
 }
 
 void StudioAnalytics::Start() {
@@ -79,7 +80,28 @@ void StudioAnalytics::Update() {
         lastMaxSessionPlayedIn10S = tens;
     }
 
+    if (countsChanged_ || engine::PlayerPrefs::hasUncommittedChanges() ||
+        engine::Time::realtimeSinceStartup() - lastStored_ >= kStoreEverySeconds)
+        StoreRecord();
+}
+
+void StudioAnalytics::StoreRecord() {
     trackedDatas_.Save();
+    lastStored_ = engine::Time::realtimeSinceStartup();
+    countsChanged_ = false;
+}
+
+// Before the engine commits the store for the pause, the focus loss or the quit.
+void StudioAnalytics::OnApplicationPause(bool paused) {
+    if (paused && !duplicate_) StoreRecord();
+}
+
+void StudioAnalytics::OnApplicationFocus(bool focused) {
+    if (!focused && !duplicate_) StoreRecord();
+}
+
+void StudioAnalytics::OnApplicationQuit() {
+    if (!duplicate_) StoreRecord();
 }
 
 void StudioAnalytics::OnDestroy() {
@@ -117,6 +139,7 @@ void StudioAnalytics::TrackOnboarding(const std::string& _onboardingStepName, in
 
 void StudioAnalytics::TrackStratLevelCompleted(int _stratLvl) {
     const int count = trackedDatas_.StratCompleted(_stratLvl);
+    countsChanged_ = true;
     TrackDesignEvent("Strat:" + std::to_string(_stratLvl) + "Completed:" + std::to_string(count),
                      PlaytimeValue());
 }
@@ -126,11 +149,13 @@ void StudioAnalytics::TrackPlayerDeath() {
     SaturatingIncrement(player.nbrOfDeaths);
     const float sinceLastDeath = std::floor(trackedDatas_.timePlayed - player.lastTimeOfDeath);
     player.lastTimeOfDeath = trackedDatas_.timePlayed;
+    countsChanged_ = true;
     TrackDesignEvent("Player:Death:Death_" + std::to_string(player.nbrOfDeaths), sinceLastDeath);
 }
 
 void StudioAnalytics::TrackPlayerCrossPath() {
     SaturatingIncrement(trackedDatas_.playerDatas.nbrOfCross);
+    countsChanged_ = true;
     TrackDesignEvent("Player:Cross:Crossh_" + std::to_string(trackedDatas_.playerDatas.nbrOfCross), 0);
 }
 

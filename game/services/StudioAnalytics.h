@@ -44,12 +44,23 @@ class StudioAnalytics : public engine::Component {
     // A second instance made while one lives removes itself and leaves the record alone.
     bool isDuplicate() const { return duplicate_; }
 
+    // The record is counted every frame. Storing it costs a frame that changes nothing else a
+    // commit of the preference store, so it rides along with the commits of other changes and is
+    // stored by itself at most once every kStoreEverySeconds of real time: a killed run loses at
+    // most that much counting. The studio events' counts are stored with the next frame; pause,
+    // focus loss and quit store it at once.
+    static constexpr double kStoreEverySeconds = 1.0;
+
     void Awake() override;
     void Start() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationQuit() override;
     void OnDestroy() override;
 
   private:
+    void StoreRecord();
     void OnSdkInitialized();
     // Whole seconds of total play time, as the studio events send it.
     float PlaytimeValue() const;
@@ -58,6 +69,10 @@ class StudioAnalytics : public engine::Component {
     inline static TrackedDatas trackedDatas_;
     inline static SerializableDateTime lastDateConnectionOnStart_;
     Adrova::Signal::Token initializedToken_ = 0;
+    // Real time since start of the last store of the record.
+    double lastStored_ = 0;
+    // A studio event changed a count since the last store.
+    bool countsChanged_ = false;
     bool duplicate_ = false;
 };
 

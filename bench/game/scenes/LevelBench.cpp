@@ -2,7 +2,8 @@
 // components' default mine of about 700 blocks) and crowds of 50 to 500 machines on a
 // 20,000-block mine (200 is the stress level). The crowd is sent again to the nearest blocks it
 // can dig whenever it runs out of work. `per_machine` is the frame's time divided by the crowd:
-// flat across the crowds when the frame grows no faster than the crowd.
+// flat across the crowds when the frame grows no faster than the crowd. The default level also
+// runs without the studio's play-time record, which the run stores every frame, to show its cost.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -11,12 +12,14 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Object.h"
 #include "game/economy/Inventory.h"
 #include "game/machines/MinionCrowdMovementManager.h"
 #include "game/machines/MinionUnit.h"
 #include "game/mine/StoneBlock.h"
 #include "game/mine/StoneMineManager.h"
 #include "game/scenes/LevelScene.h"
+#include "game/services/StudioAnalytics.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -24,7 +27,7 @@ using level_bench::MachinesAtWork;
 using level_bench::SendCrowdToWork;
 constexpr float kFrame = 1.0f / 60.0f;
 
-void RunLevel(benchmark::State& state, int machines, float radius, int layers) {
+void RunLevel(benchmark::State& state, int machines, float radius, int layers, bool studioRecord = true) {
     testing_support::TempFolder data;
     engine::Application::SetPersistentDataPath(data.path());
     engine::Time::UseManualClock();
@@ -41,6 +44,7 @@ void RunLevel(benchmark::State& state, int machines, float radius, int layers) {
     content->Upgrade("Capacity")->baseValue = 1000000;
     game::LevelScene::Register(engine.scenes(), content);
     engine.scenes().LoadScene(game::LevelScene::kSceneName);
+    if (!studioRecord) engine::Destroy(TG::Studio::Analytics::StudioAnalytics::Instance()->gameObject());
     for (int i = 0; i < 60; ++i)
         engine.Step(kFrame);
     SendCrowdToWork();
@@ -64,9 +68,14 @@ void RunLevel(benchmark::State& state, int machines, float radius, int layers) {
 }
 
 void BM_LevelFrameDefault(benchmark::State& state) {
-    RunLevel(state, 10, 10, 8);
+    RunLevel(state, 10, 10, 8, state.range(0) != 0);
 }
-BENCHMARK(BM_LevelFrameDefault)->Unit(benchmark::kMillisecond)->Iterations(1200);
+BENCHMARK(BM_LevelFrameDefault)
+    ->ArgName("studio_record")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1200);
 
 void BM_LevelFrameStress(benchmark::State& state) {
     RunLevel(state, 200, 10, 71);

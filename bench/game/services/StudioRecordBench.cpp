@@ -62,7 +62,7 @@ void BM_SmallSceneFrame(benchmark::State& state) {
             engine::GameObject::Create("Spinner")->AddComponent<Spinner>();
         if (state.range(0) == kWithStudioAnalytics || state.range(0) == kWithBoth)
             engine::GameObject::Create("Studio")->AddComponent<TG::Studio::Analytics::StudioAnalytics>();
-        if (state.range(0) == kWithOneStoredInt)
+        if (state.range(0) == kWithOneStoredInt || state.range(0) == kWithBoth)
             engine::GameObject::Create("Counter")->AddComponent<Counter>();
         engine::PlayerPrefs::SetInt("Bench.Opened", 1);
         for (int i = 0; i < 60; ++i)

@@ -51,7 +51,36 @@ TEST_F(StudioAnalyticsTest, MilestonesAt125SecondsOfPlayFromZeroAreEachSentOnce)
             expected.push_back({"Playtime:" + scope + ":InSeconds:" + std::to_string(seconds), 0});
         EXPECT_EQ(Written("Playtime:" + scope + ":InSeconds:"), expected);
     }
-    // Stored every frame, so the preference store holds the play time up to the last frame.
+    // Nothing else changes in this scene, so the record is stored by itself once a second: the
+    // preference store holds the play time of at most a second ago, and all of it after a quit.
+    EXPECT_LE(StudioAnalytics::trackedDatas().timePlayed - Stored().timePlayed,
+              StudioAnalytics::kStoreEverySeconds + 1e-3);
+    EXPECT_GT(Stored().timePlayed, 123.9f);
+    engine_.SendApplicationQuit();
+    EXPECT_EQ(Stored().timePlayed, StudioAnalytics::trackedDatas().timePlayed);
+}
+
+TEST_F(StudioAnalyticsTest, TheRecordRidesAlongWithAFramesOtherChangesAndIsStoredAloneOnceASecond) {
+    Place();
+    Step(2);
+    // A quiet frame right after a store leaves the record in memory only.
+    const float stored = Stored().timePlayed;
+    Step(1);
+    EXPECT_EQ(Stored().timePlayed, stored);
+    EXPECT_LT(Stored().timePlayed, StudioAnalytics::trackedDatas().timePlayed);
+    // A frame that commits another change anyway takes the record with it.
+    engine::PlayerPrefs::SetInt("SomethingElse", 1);
+    Step(1);
+    EXPECT_EQ(Stored().timePlayed, StudioAnalytics::trackedDatas().timePlayed);
+    // Alone, it is stored again once a second has passed since, and not before.
+    const float ridden = Stored().timePlayed;
+    Step(58);
+    EXPECT_EQ(Stored().timePlayed, ridden);
+    Step(2);
+    EXPECT_GT(Stored().timePlayed, ridden);
+    // A pause stores it before the store commits.
+    Step(1);
+    engine_.SendApplicationPause(true);
     EXPECT_EQ(Stored().timePlayed, StudioAnalytics::trackedDatas().timePlayed);
 }
 
