@@ -2,16 +2,11 @@
 // code of a bad start, its files written whole, and what it says agreeing with the run's summary.
 #include "app/AutoplayReport.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <fcntl.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -20,16 +15,14 @@
 
 #include "game/assets/AssetReader.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/GameProcess.h"
 
 namespace {
 namespace fs = std::filesystem;
 using app::AutoplayReport;
+using testing_support::GameRun;
+using testing_support::ReadFile;
 using testing_support::TempFolder;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
@@ -40,40 +33,8 @@ std::vector<std::string> Names(const fs::path& folder) {
 }
 
 // One run of quarry-swarm to its end, its output caught in files of `scratch`.
-struct GameRun {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-// `unprivileged`: as root, whom permission bits do not bind, the run becomes "nobody".
 GameRun RunGame(const std::vector<std::string>& args, const fs::path& scratch, bool unprivileged = false) {
-    static int runs = 0;
-    const fs::path out = scratch / ("out-" + std::to_string(++runs));
-    const fs::path err = out.string() + ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (o < 0 || e < 0 || dup2(o, STDOUT_FILENO) < 0 || dup2(e, STDERR_FILENO) < 0) _exit(120);
-        constexpr uid_t kNobody = 65534;
-        if (unprivileged && geteuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
-            _exit(121);
-        std::string program = QS_GAME_EXECUTABLE;
-        std::vector<std::string> copies = args;
-        std::vector<char*> argv{program.data()};
-        for (std::string& arg : copies)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(122);
-    }
-    GameRun run;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.code = WEXITSTATUS(status);
-    run.out = ReadFile(out);
-    run.err = ReadFile(err);
-    return run;
+    return testing_support::RunToEnd(QS_GAME_EXECUTABLE, args, scratch, unprivileged);
 }
 
 // The fields of the summary line; empty when there is none.

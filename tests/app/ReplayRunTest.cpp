@@ -3,16 +3,12 @@
 // A minute of play driven through input is recorded here, with the recorder the executable uses;
 // a self-playing run is recorded by the executable itself. A damaged or cut record and a record
 // of another folder are refused, exit 2, before anything is played.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
@@ -37,45 +33,18 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelContent.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/GameProcess.h"
 
 namespace {
+using testing_support::GameRun;
+using testing_support::ReadFile;
 using testing_support::TempFolder;
 using Crowd = game::MinionCrowdMovementManager;
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
 // Runs the executable to its end, its output caught in files.
-Outcome RunGame(const std::vector<std::string>& args, const fs::path& scratch) {
-    static int runs = 0;
-    const fs::path out = scratch / ("out-" + std::to_string(++runs));
-    const fs::path err = out.string() + ".err";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (o < 0 || e < 0 || dup2(o, STDOUT_FILENO) < 0 || dup2(e, STDERR_FILENO) < 0) _exit(120);
-        std::string program = QS_GAME_EXECUTABLE;
-        std::vector<std::string> copies = args;
-        std::vector<char*> argv{program.data()};
-        for (std::string& arg : copies)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(122);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+GameRun RunGame(const std::vector<std::string>& args, const fs::path& scratch) {
+    return testing_support::RunToEnd(QS_GAME_EXECUTABLE, args, scratch);
 }
 
 // The summary line, without its wall-clock seconds, which no two runs share.
@@ -232,9 +201,9 @@ TEST(ReplayRun, AMinuteOfPlayThroughInputReplaysOnAnotherFreshFolder) {
     EXPECT_EQ(keys, 2);
     EXPECT_EQ(drags, 10);
 
-    const Outcome replay =
+    const GameRun replay =
         RunGame({"--replay", record.string(), "--data-dir", replayed.string()}, root.path());
-    ASSERT_EQ(replay.status, 0) << replay.err;
+    ASSERT_EQ(replay.code, 0) << replay.err;
     EXPECT_NE(replay.out.find("replayed 3600 of 3600 frames"), std::string::npos) << replay.out;
     EXPECT_EQ(Summary(replay.out), summary);
     ExpectSameGame(played, replayed);
@@ -246,13 +215,13 @@ TEST(ReplayRun, ASelfPlayingRunReplaysWithoutTheBot) {
     TempFolder root;
     const fs::path played = root.path() / "played";
     const fs::path first = root.path() / "first.qsrec";
-    const Outcome run = RunGame({"--headless", "--autoplay", "60", "--seed", "9", "--record", first.string(),
+    const GameRun run = RunGame({"--headless", "--autoplay", "60", "--seed", "9", "--record", first.string(),
                                  "--data-dir", played.string()},
                                 root.path());
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.code, 0) << run.err;
     const fs::path fresh = root.path() / "fresh";
-    const Outcome replay = RunGame({"--replay", first.string(), "--data-dir", fresh.string()}, root.path());
-    ASSERT_EQ(replay.status, 0) << replay.err;
+    const GameRun replay = RunGame({"--replay", first.string(), "--data-dir", fresh.string()}, root.path());
+    ASSERT_EQ(replay.code, 0) << replay.err;
     EXPECT_NE(Summary(run.out), "(no summary)");
     EXPECT_EQ(Summary(replay.out), Summary(run.out));
     ExpectSameGame(played, fresh);
@@ -261,13 +230,13 @@ TEST(ReplayRun, ASelfPlayingRunReplaysWithoutTheBot) {
     const fs::path before = root.path() / "before";
     fs::copy(played, before, fs::copy_options::recursive);
     const fs::path second = root.path() / "second.qsrec";
-    const Outcome again = RunGame(
+    const GameRun again = RunGame(
         {"--headless", "--autoplay", "30", "--record", second.string(), "--data-dir", played.string()},
         root.path());
-    ASSERT_EQ(again.status, 0) << again.err;
-    const Outcome replayAgain =
+    ASSERT_EQ(again.code, 0) << again.err;
+    const GameRun replayAgain =
         RunGame({"--replay", second.string(), "--data-dir", before.string()}, root.path());
-    ASSERT_EQ(replayAgain.status, 0) << replayAgain.err;
+    ASSERT_EQ(replayAgain.code, 0) << replayAgain.err;
     EXPECT_EQ(Summary(replayAgain.out), Summary(again.out));
     ExpectSameGame(played, before);
 }
@@ -275,10 +244,10 @@ TEST(ReplayRun, ASelfPlayingRunReplaysWithoutTheBot) {
 TEST(ReplayRun, ADamagedOrCutRecordOrAnotherFolderIsRefusedBeforeAnyPlay) {
     TempFolder root;
     const fs::path record = root.path() / "run.qsrec";
-    const Outcome run = RunGame({"--headless", "--autoplay", "20", "--record", record.string(), "--data-dir",
+    const GameRun run = RunGame({"--headless", "--autoplay", "20", "--record", record.string(), "--data-dir",
                                  (root.path() / "played").string()},
                                 root.path());
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.code, 0) << run.err;
     const std::string bytes = ReadFile(record);
     // The frames are the same size all through this run (no event in the first frames): the
     // damage lands in a frame the reader must name.
@@ -307,9 +276,9 @@ TEST(ReplayRun, ADamagedOrCutRecordOrAnotherFolderIsRefusedBeforeAnyPlay) {
         const fs::path damaged = root.path() / "damaged.qsrec";
         std::ofstream(damaged, std::ios::binary) << c.damage(bytes);
         const fs::path folder = root.path() / ("fresh-" + std::string(c.name));
-        const Outcome replay =
+        const GameRun replay =
             RunGame({"--replay", damaged.string(), "--data-dir", folder.string()}, root.path());
-        EXPECT_EQ(replay.status, 2);
+        EXPECT_EQ(replay.code, 2);
         EXPECT_NE(replay.err.find(c.error), std::string::npos) << replay.err;
         if (std::string(c.name) != "not a record") {
             EXPECT_TRUE(std::regex_search(replay.err, std::regex("frame [0-9]+: "))) << replay.err;
@@ -318,18 +287,18 @@ TEST(ReplayRun, ADamagedOrCutRecordOrAnotherFolderIsRefusedBeforeAnyPlay) {
     }
 
     // The folder the record was made on has moved on since: it is another folder now.
-    const Outcome other =
+    const GameRun other =
         RunGame({"--replay", record.string(), "--data-dir", (root.path() / "played").string()}, root.path());
-    EXPECT_EQ(other.status, 2);
+    EXPECT_EQ(other.code, 2);
     EXPECT_NE(other.err.find("was made on another data folder"), std::string::npos) << other.err;
     EXPECT_EQ(other.out.find("summary:"), std::string::npos);
 
     // A record that cannot be written is said before the run, rather than found missing after it.
-    const Outcome unwritable = RunGame(
+    const GameRun unwritable = RunGame(
         {"--headless", "--frames", "10", "--record", (root.path() / "no-such-folder" / "run.qsrec").string(),
          "--data-dir", (root.path() / "unrecorded").string()},
         root.path());
-    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.code, 2);
     EXPECT_NE(unwritable.err.find("cannot be written"), std::string::npos) << unwritable.err;
     EXPECT_EQ(unwritable.out.find("ran "), std::string::npos) << unwritable.out;
 }
