@@ -33,19 +33,22 @@ void Hand3DTutorial::UpdatePosition() {
 void Hand3DTutorial::UpdateCanvasReferenceResolution() {
     engine::CanvasScaler* scaler = canvasScaler.get();
     if (scaler == nullptr) return;
-    const int width = engine::Screen::width();
-    const int height = engine::Screen::height();
+    scaler->setReferenceResolution(ReferenceSizeFor(scaler->referenceResolution(),
+                                                    scaler->matchWidthOrHeight(), engine::Screen::width(),
+                                                    engine::Screen::height()));
+}
+
+engine::Vector2 Hand3DTutorial::ReferenceSizeFor(engine::Vector2 reference, float matchWidthOrHeight,
+                                                 int width, int height) {
     if (width <= 0 || height <= 0) {
         engine::Log::Warning("[WARNING] Hand3DTutorial keeps its canvas reference size: the screen is " +
                              std::to_string(width) + " x " + std::to_string(height));
-        return;
+        return reference;
     }
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const engine::Vector2 reference = scaler->referenceResolution();
-    if (scaler->matchWidthOrHeight() == 1.0f)
-        scaler->setReferenceResolution({aspect * reference.y, reference.y});
-    else if (scaler->matchWidthOrHeight() == 0.0f)
-        scaler->setReferenceResolution({reference.x, reference.x / aspect});
+    if (matchWidthOrHeight == 1.0f) return {aspect * reference.y, reference.y};
+    if (matchWidthOrHeight == 0.0f) return {reference.x, reference.x / aspect};
+    return reference;
 }
 
 void Hand3DTutorial::SetHandVisible(bool visible) {

@@ -3,6 +3,7 @@
 // bottom-left corner.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/core/WeakRef.h"
 #include "game/core/Singleton.h"
 
@@ -26,6 +27,10 @@ class Hand3DTutorial : public Singleton<Hand3DTutorial> {
     // Makes the scaler's reference size the canvas's real size in reference units when it matches
     // height (1) or width (0) exactly; other match values, and a screen with no area, leave it.
     void UpdateCanvasReferenceResolution();
+    // The reference size that rule gives `reference` for a screen of `width` x `height` pixels; a
+    // screen with no area keeps `reference`, so no aspect of 0 or infinity reaches the canvas.
+    static engine::Vector2 ReferenceSizeFor(engine::Vector2 reference, float matchWidthOrHeight, int width,
+                                            int height);
     // Shows or hides the hand picture.
     void SetHandVisible(bool visible);
 
