@@ -1,6 +1,7 @@
 #include "game/machines/MachineSkin.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Log.h"
@@ -57,6 +58,29 @@ bool MachineSkin::Choose(int index) {
     engine::PlayerPrefs::SetInt(kPrefsKey, index);
     Changed().Invoke();
     return true;
+}
+
+std::vector<MachineSkinCard> MachineSkin::Cards() const {
+    std::vector<MachineSkinCard> cards;
+    const int chosen = ChosenIndex();
+    for (size_t i = 0; i < skins.size(); ++i) {
+        const MachineSkinInfo& skin = skins.skins[i];
+        MachineSkinCard card;
+        card.index = static_cast<int>(i);
+        card.name = skin.name;
+        card.locked = !IsUnlocked(card.index);
+        card.chosen = card.index == chosen;
+        card.color = card.locked ? Greyed(skin.color) : skin.color;
+        if (card.locked) card.label = "Lv." + std::to_string(skin.unlockLevel);
+        cards.push_back(std::move(card));
+    }
+    return cards;
+}
+
+engine::Color MachineSkin::Greyed(engine::Color color) {
+    // Rec. 601 weights: a grey the eye reads as light as the colour.
+    const float grey = 0.299f * color.r + 0.587f * color.g + 0.114f * color.b;
+    return engine::Color(grey, grey, grey, color.a);
 }
 
 void MachinePaint::OnEnable() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,18 @@
 #include "game/machines/MachineSkinSet.h"
 
 namespace game {
+
+// One paint job as the shop's gallery shows it.
+struct MachineSkinCard {
+    int index = 0;
+    std::string name;
+    // The paint job's colour, or a grey of the same lightness while it is locked.
+    engine::Color color;
+    bool locked = false;
+    bool chosen = false;
+    // "Lv.N" with the level that unlocks it while locked; empty once it can be chosen.
+    std::string label;
+};
 
 class MachineSkin : public Singleton<MachineSkin> {
   public:
@@ -48,6 +61,11 @@ class MachineSkin : public Singleton<MachineSkin> {
     // has not unlocked, or an index outside the set, is refused with a "[WARNING]": false, and
     // the choice stays as it was.
     bool Choose(int index);
+
+    // Every paint job of the set, in order, as the gallery shows it at the level reached.
+    std::vector<MachineSkinCard> Cards() const;
+    // A grey as light as `color` (same alpha).
+    static engine::Color Greyed(engine::Color color);
 };
 
 class MachinePaint : public engine::Component {

@@ -236,6 +236,30 @@ TEST_F(MachineSkinTest, MachinesSpawnedAfterAChoiceWearItAndSoDoTheReusedOnes) {
     ExpectEveryMachineWears("#3D7BFD");
 }
 
+TEST_F(MachineSkinTest, TheGalleryGreysTheLockedOnesWithTheirLevelAndMarksTheChosenOne) {
+    levelID->SetValue(3);  // level 4: the first four
+    ASSERT_TRUE(skin->Choose(2));
+    const std::vector<game::MachineSkinCard> cards = skin->Cards();
+    ASSERT_EQ(cards.size(), std::size(kShipped));
+    for (size_t i = 0; i < cards.size(); ++i) {
+        SCOPED_TRACE(kShipped[i].name);
+        const bool locked = kShipped[i].unlockLevel > 4;
+        EXPECT_EQ(cards[i].index, static_cast<int>(i));
+        EXPECT_EQ(cards[i].name, kShipped[i].name);
+        EXPECT_EQ(cards[i].locked, locked);
+        EXPECT_EQ(cards[i].chosen, i == 2);
+        EXPECT_EQ(cards[i].label, locked ? "Lv." + std::to_string(kShipped[i].unlockLevel) : "");
+        const Color own = Color::FromHex(kShipped[i].color);
+        ExpectColor(cards[i].color, locked ? MachineSkin::Greyed(own) : own);
+    }
+    // A grey keeps the lightness: purple greys darker than the yellow would.
+    const Color purple = MachineSkin::Greyed(Color::FromHex("#9B5DE5"));
+    EXPECT_FLOAT_EQ(purple.r, purple.g);
+    EXPECT_FLOAT_EQ(purple.g, purple.b);
+    EXPECT_LT(purple.r, MachineSkin::Greyed(Color::FromHex("#FFC21A")).r);
+    ExpectColor(MachineSkin::Greyed(Color(1, 1, 1, 0.5f)), Color(1, 1, 1, 0.5f));
+}
+
 TEST_F(MachineSkinTest, ThePaintKeepsTheOtherOverridesOfTheBody) {
     engine::Renderer* body = BodyOf(Machines()[0]);
     engine::MaterialPropertyBlock flash;
