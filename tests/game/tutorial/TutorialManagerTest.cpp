@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/tutorial/TutorialTriggerExample.h"
 #include "tests/support/EngineTest.h"
 
 using game::TutorialManager;
@@ -169,6 +170,24 @@ TEST_F(TutorialManagerTest, TheFirstDelayedToggleToFireCancelsTheOthersStillPend
     EXPECT_EQ(caption->text(), "early");
     EXPECT_EQ(teacher->lastGestureTrigger(), "hold");
     EXPECT_FALSE(box->activeSelf());
+}
+
+TEST_F(TutorialManagerTest, TheExampleButtonsSecondPressWithinASecondCancelsTheScheduledShow) {
+    auto* button = engine::GameObject::Create("Button")->AddComponent<game::TutorialTriggerExample>();
+    button->OKAY();
+    Frames(4);
+    EXPECT_EQ(group->alpha(), 0.0f);
+    button->OKAY();
+    Frames(16);
+    EXPECT_EQ(group->alpha(), 0.0f);
+    EXPECT_FALSE(button->check);
+
+    button->OKAY();
+    Frames(8);
+    EXPECT_EQ(caption->text(), "OMG !");
+    EXPECT_EQ(teacher->lastGestureTrigger(), "swipeUp");
+    Frames(4);
+    EXPECT_EQ(group->alpha(), 1.0f);
 }
 
 }  // namespace

@@ -6,14 +6,19 @@
 #include <limits>
 
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "game/tutorial/ArrowTutorial.h"
 #include "game/tutorial/Hand3DTutorial.h"
+#include "game/tutorial/HandCreativeCanvas.h"
+#include "game/tutorial/HandUI.h"
 #include "game/tutorial/TutorialOverlay.h"
 #include "tests/support/EngineTest.h"
 
@@ -203,6 +208,114 @@ TEST_F(PointerTest, TheHandAdaptsItsCanvasToTheScreenAtCreation) {
     const engine::Vector2 size = overlay.hand->canvasScaler->referenceResolution();
     EXPECT_NEAR(size.x, 1920.0f * 1920 / 1080, 0.01f);
     EXPECT_NEAR(size.y, 1920.0f, 0.01f);
+}
+
+TEST_F(PointerTest, TheArrowPopsInAndOutAndSlidesAtItsOwnHeight) {
+    engine::GameObject* picture = nullptr;
+    game::ArrowTutorial* arrow = nullptr;
+    {
+        engine::Engine::BuildScope build;
+        engine::GameObject* root = engine::GameObject::Create("Arrow");
+        root->transform()->setPosition({0, 2, 0});
+        picture = engine::GameObject::Create("Picture", root->transform());
+        arrow = root->AddComponent<game::ArrowTutorial>();
+        arrow->pivotGO = picture;
+    }
+    EXPECT_FALSE(picture->activeSelf()) << "hidden at creation";
+
+    arrow->Display(true);
+    EXPECT_TRUE(picture->activeSelf());
+    EXPECT_EQ(picture->transform()->localScale(), Vector3(0, 0, 0));
+    Step(2, kFrame);
+    EXPECT_GT(picture->transform()->localScale().x, 0.0f);
+    Step(2, kFrame);
+    EXPECT_EQ(picture->transform()->localScale(), Vector3(1, 1, 1));
+
+    arrow->Hide(true);
+    Step(2, kFrame);
+    EXPECT_TRUE(picture->activeSelf()) << "still shrinking";
+    Step(2, kFrame);
+    EXPECT_FALSE(picture->activeSelf());
+    arrow->Display(false);
+    EXPECT_TRUE(picture->activeSelf());
+    EXPECT_EQ(picture->transform()->localScale(), Vector3(1, 1, 1));
+
+    arrow->SetPosition({5, -7, 3}, false);
+    EXPECT_EQ(arrow->transform()->position(), Vector3(5, 2, 3));
+    arrow->SetPosition({1, 9, -1}, true);
+    Step(2, kFrame);
+    const Vector3 between = arrow->transform()->position();
+    EXPECT_GT(between.x, 1.0f);
+    EXPECT_LT(between.x, 5.0f);
+    Step(2, kFrame);
+    EXPECT_EQ(arrow->transform()->position(), Vector3(1, 2, -1));
+}
+
+TEST_F(PointerTest, TheHandCursorTrailsThePointerAndClosesWhileTheButtonIsDown) {
+    engine::GameObject *opened = nullptr, *closed = nullptr;
+    game::HandUI* cursor = nullptr;
+    {
+        engine::Engine::BuildScope build;
+        engine::GameObject* root = engine::GameObject::Create("Cursor");
+        opened = engine::GameObject::Create("Opened", root->transform());
+        closed = engine::GameObject::Create("Closed", root->transform());
+        cursor = root->AddComponent<game::HandUI>();
+        cursor->openedHand = opened;
+        cursor->closedHand = closed;
+        cursor->m_offset = Vector3(10, -20, 0);
+    }
+    EXPECT_TRUE(opened->activeSelf());
+    EXPECT_FALSE(closed->activeSelf());
+    engine::Input::Feed::MouseMove({90, 220});
+    // 1/16 s frames close half the gap each: the target is (100, 200).
+    const float xs[] = {50, 75, 87.5f};
+    for (float x : xs) {
+        Step(1, 1.0f / 16.0f);
+        EXPECT_FLOAT_EQ(cursor->transform()->position().x, x);
+        EXPECT_FLOAT_EQ(cursor->transform()->position().y, 2 * x);
+    }
+    Step(1, 1.0f);  // a long frame never overshoots
+    EXPECT_EQ(cursor->transform()->position(), Vector3(100, 200, 0));
+
+    engine::Input::Feed::MouseButton(0, true);
+    Step(1, kFrame);
+    EXPECT_TRUE(cursor->isClosed());
+    EXPECT_TRUE(closed->activeSelf());
+    EXPECT_FALSE(opened->activeSelf());
+    Step(2, kFrame);
+    EXPECT_TRUE(cursor->isClosed()) << "closed while held";
+    engine::Input::Feed::MouseButton(0, false);
+    Step(1, kFrame);
+    EXPECT_FALSE(cursor->isClosed());
+    EXPECT_TRUE(opened->activeSelf());
+}
+
+TEST_F(PointerTest, TheCursorCanvasKeyFadesInAndBackOutFromWhereTheFirstFadeGot) {
+    engine::CanvasGroup* group = nullptr;
+    {
+        engine::Engine::BuildScope build;
+        engine::GameObject* root = engine::GameObject::Create("CursorCanvas");
+        group = root->AddComponent<engine::CanvasGroup>();
+        root->AddComponent<game::HandCreativeCanvas>();
+    }
+    EXPECT_EQ(group->alpha(), 0.0f);
+    const auto press = [] {
+        engine::Input::Feed::Key(engine::KeyCode::Space, true);
+        engine::Input::Feed::Key(engine::KeyCode::Space, false);
+    };
+    press();
+    Step(1, 0.05f);
+    Step(1, 0.05f);
+    const float reached = group->alpha();
+    EXPECT_GT(reached, 0.0f);
+    EXPECT_LT(reached, 1.0f);
+    press();
+    Step(1, 0.05f);
+    EXPECT_LE(group->alpha(), reached);
+    EXPECT_GT(group->alpha(), 0.0f) << "the fade out starts from where the fade in was";
+    Step(5, 0.05f);
+    EXPECT_EQ(group->alpha(), 0.0f);
+    EXPECT_FALSE(game::HandCreativeCanvas::Instance()->isShow);
 }
 
 }  // namespace
