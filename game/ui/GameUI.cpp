@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/WindowManager.h"
 
 namespace game {
 
@@ -38,6 +39,10 @@ GameUI* GameUI::Instance() {
     for (GameUI* ui : Made())
         if (!ui->isBeingDestroyed()) return ui;
     return nullptr;
+}
+
+void GameUI::Awake() {
+    if (GetComponent<WindowManager>() == nullptr) gameObject()->AddComponent<WindowManager>();
 }
 
 void GameUI::RegisterNode(const std::string& name, engine::GameObject* node) {

@@ -31,6 +31,10 @@ class GameUI : public engine::Component {
     // there is none: the interface is not available.
     static GameUI* Instance();
 
+    // Puts the window manager on this object, so that the open windows and the stack are kept as
+    // long as the interface that shows them, wherever it lives.
+    void Awake() override;
+
     // Scene data: where button sounds play (none: the sound is only announced), and whether they
     // play at all.
     engine::WeakRef<engine::AudioSource> m_buttonAudioSource;

@@ -99,9 +99,10 @@ bool Window::Close(WindowCloseModes mode, bool animate) {
         scale_ = engine::DOScale(*transform(), m_hiddenScale, m_closeDuration)
                      .SetEase(engine::Ease::InQuad)
                      .SetUpdate(true)
-                     .OnComplete([this] {
+                     .OnComplete([self = engine::WeakRef<Window>(this)] {
                          // Opened again while it was shrinking: the open took over.
-                         if (!opened_) gameObject()->SetActive(false);
+                         if (Window* window = self.get(); window != nullptr && !window->opened_)
+                             window->gameObject()->SetActive(false);
                      });
     } else {
         gameObject()->SetActive(false);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/ui/YesNoWindow.h"
 #include "tests/game/ui/WindowTestSupport.h"
@@ -141,5 +142,30 @@ TEST_F(BackButton, SwitchedOffItDoesNothing) {
     EXPECT_FALSE(engine::Application::quitRequested());
     button_->ToggleBackButtonBehaviour(true);
     PressBack();
+    EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+TEST_F(BackButton, TheQuestionsButtonsAnswerItWhenTapped) {
+    auto makeButton = [this](const char* name, engine::Vector2 at) {
+        engine::Image* image = MakeImage(name, ask_->transform(), at, {200, 100});
+        return image->gameObject()->AddComponent<engine::Button>();
+    };
+    // Wired before the window is first enabled, as a scene build does.
+    ask_->m_yesButton = makeButton("Yes", {-200, -200});
+    ask_->m_noButton = makeButton("No", {200, -200});
+    button_->m_askBeforeExit = true;
+
+    PressBack();
+    ASSERT_TRUE(ask_->isOpened());
+    Step(20);  // past the open animation
+    Click(ToScreen({200, -200}));
+    EXPECT_FALSE(ask_->isOpened());
+    EXPECT_FALSE(engine::Application::quitRequested());
+
+    Step(20);
+    PressBack();
+    ASSERT_TRUE(ask_->isOpened());
+    Step(20);
+    Click(ToScreen({-200, -200}));
     EXPECT_TRUE(engine::Application::quitRequested());
 }

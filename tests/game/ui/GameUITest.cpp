@@ -84,3 +84,9 @@ TEST_F(WindowTest, ATouchAreaHearsTapsThatNothingDrawnOverItTakes) {
     Click(ToScreen({0, -300}));
     EXPECT_EQ(taps, 1);
 }
+
+TEST_F(WindowTest, TheWindowManagerLivesOnTheRootInterfaceObject) {
+    ASSERT_NE(WindowManager::Instance(), nullptr);
+    EXPECT_EQ(WindowManager::Instance()->gameObject(), ui_->gameObject());
+    EXPECT_EQ(ui_->gameObject()->GetComponents<WindowManager>().size(), 1u);
+}
