@@ -33,16 +33,32 @@ class LoopMix {
 
     double secondsPerBeat() const { return 60.0 / LevelMusic::kBeatsPerMinute; }
 
-    // A sine at `hz` from `start` for `length` seconds, shaped by `envelope(t)` (t from the start).
-    template <class Envelope>
-    void Tone(double start, double length, double hz, double amplitude, Envelope envelope) {
+    // An envelope of `length` seconds sampled at the mix's rate: `shape(t)` with t from the start.
+    // Notes of one kind share one, worked out once.
+    template <class Shape>
+    std::vector<double> Envelope(double length, Shape shape) const {
+        std::vector<double> values(static_cast<size_t>(length * frequency_));
+        for (size_t n = 0; n < values.size(); ++n)
+            values[n] = shape(static_cast<double>(n) / frequency_);
+        return values;
+    }
+
+    // A sine at `hz` from `start`, shaped by `envelope`. The sine is a phasor turned a fixed angle
+    // each sample, which spares a sine call per sample (doubles drift by far less than a 16-bit
+    // step over a whole loop).
+    void Tone(double start, double hz, double amplitude, const std::vector<double>& envelope) {
         const auto first = static_cast<long>(std::ceil(start * frequency_));
-        const auto count = static_cast<long>(length * frequency_);
         const auto size = static_cast<long>(samples_.size());
-        for (long n = 0; n < count; ++n) {
-            const double t = static_cast<double>(first + n) / frequency_ - start;
-            const long i = ((first + n) % size + size) % size;
-            samples_[static_cast<size_t>(i)] += amplitude * envelope(t) * std::sin(kTwoPi * hz * t);
+        const double t0 = static_cast<double>(first) / frequency_ - start;
+        double re = std::cos(kTwoPi * hz * t0), im = std::sin(kTwoPi * hz * t0);
+        const double stepRe = std::cos(kTwoPi * hz / frequency_), stepIm = std::sin(kTwoPi * hz / frequency_);
+        long i = (first % size + size) % size;
+        for (const double gain : envelope) {
+            samples_[static_cast<size_t>(i)] += amplitude * gain * im;
+            const double nextRe = re * stepRe - im * stepIm;
+            im = re * stepIm + im * stepRe;
+            re = nextRe;
+            if (++i == size) i = 0;
         }
     }
 
@@ -79,37 +95,42 @@ void Compose(LoopMix& mix) {
     // Each chord's pad swells in over a second before its bar and fades over a second after:
     // sine-squared into cosine-squared, so two overlapping pads always add up to one.
     const double overlap = 0.5 * beat;
-    auto pad = [bar, overlap](double t) {
+    const std::vector<double> pad = mix.Envelope(bar + 2 * overlap, [bar, overlap](double t) {
         const double rise = 2 * overlap;
-        if (t < rise) return std::pow(std::sin(0.5 * 3.14159265358979323846 * t / rise), 2.0);
-        if (t > bar) return std::pow(std::cos(0.5 * 3.14159265358979323846 * (t - bar) / rise), 2.0);
+        if (t < rise) {
+            const double up = std::sin(0.5 * 3.14159265358979323846 * t / rise);
+            return up * up;
+        }
+        if (t > bar) {
+            const double down = std::cos(0.5 * 3.14159265358979323846 * (t - bar) / rise);
+            return down * down;
+        }
         return 1.0;
-    };
+    });
     // A pluck: a quick rise, a soft decay, and a last fade so the tail ends on silence.
     const double ring = 1.5 * beat;
-    auto pluck = [ring](double t) {
+    const std::vector<double> pluck = mix.Envelope(ring, [ring](double t) {
         const double rise = std::min(1.0, t / 0.008);
         const double tail = std::min(1.0, (ring - t) / 0.05);
         return rise * std::max(0.0, tail) * std::exp(-t / 0.28);
-    };
+    });
     for (size_t c = 0; c < std::size(kChords); ++c) {
         const Chord& chord = kChords[c];
         const double start = static_cast<double>(c) * bar - overlap;
-        const double length = bar + 2 * overlap;
         const int pads[] = {chord.root + 12, chord.root + 12 + chord.third, chord.root + 12 + chord.fifth};
         for (const int note : pads) {
             // Two voices a little apart in pitch beat slowly against each other: a warm, moving pad.
-            mix.Tone(start, length, Pitch(note) * 0.998, 0.16, pad);
-            mix.Tone(start, length, Pitch(note) * 1.002, 0.16, pad);
+            mix.Tone(start, Pitch(note) * 0.998, 0.16, pad);
+            mix.Tone(start, Pitch(note) * 1.002, 0.16, pad);
         }
-        mix.Tone(start, length, Pitch(chord.root), 0.30, pad);
+        mix.Tone(start, Pitch(chord.root), 0.30, pad);
         const int arpeggio[] = {chord.root + 24, chord.root + 24 + chord.third, chord.root + 24 + chord.fifth,
                                 chord.root + 36};
         for (int b = 0; b < 4; ++b) {
             const double at = static_cast<double>(c) * bar + b * beat;
             const double hz = Pitch(arpeggio[kArpeggio[b]]);
-            mix.Tone(at, ring, hz, 0.22, pluck);
-            mix.Tone(at, ring, hz * 2, 0.05, pluck);
+            mix.Tone(at, hz, 0.22, pluck);
+            mix.Tone(at, hz * 2, 0.05, pluck);
         }
     }
 }
@@ -153,7 +174,10 @@ void LevelMusic::Awake() {
     source->setPlayOnAwake(true);
     source->setLoop(true);
     source_ = source;
-    loop_ = MakeLoop();
+    // Made once for the run: every level plays the same loop, and making it costs a level load
+    // some milliseconds.
+    static const auto* shared = new std::shared_ptr<const engine::AudioClip>(MakeLoop());
+    loop_ = *shared;
     source->setClip(loop_);
 }
 

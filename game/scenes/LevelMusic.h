@@ -45,6 +45,8 @@ class LevelMusic : public engine::Component {
     void OnDisable() override;
 
     engine::AudioSource* source() const { return source_.get(); }
+    // The loop this music plays; the same clip for every level of the run.
+    const std::shared_ptr<const engine::AudioClip>& loop() const { return loop_; }
 
     // Scene data, [0, 1]: quiet under the effects.
     float volume = 0.3f;
@@ -54,7 +56,7 @@ class LevelMusic : public engine::Component {
     void ApplyToggle();
 
     engine::WeakRef<engine::AudioSource> source_;
-    std::shared_ptr<engine::AudioClip> loop_;
+    std::shared_ptr<const engine::AudioClip> loop_;
 };
 
 }  // namespace game

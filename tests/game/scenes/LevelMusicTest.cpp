@@ -103,6 +103,9 @@ TEST_F(LevelMusicTest, TheLoopPlaysLoopedAndSoftOnASourceOfItsOwnAndGoesOnPastIt
     EXPECT_TRUE(recorded().IsPlaying(loops[0].voice));
     EXPECT_TRUE(music->source()->isPlaying());
     EXPECT_EQ(LoopsPlayed().size(), 1u);
+    // The next level plays the very same clip: the loop is made once for the run.
+    EXPECT_EQ(MakeMusic()->loop(), music->loop());
+    EXPECT_EQ(music->source()->clip(), music->loop());
 }
 
 TEST_F(LevelMusicTest, TheMusicToggleSilencesTheLoopAndBringsItBackWhileTheEffectsPlayOn) {
