@@ -10,6 +10,8 @@
 
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Transform.h"
+#include "engine/text/FontLibrary.h"
+#include "engine/text/Utf8.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -289,6 +291,28 @@ TEST_F(OnboardingWithoutMachinesTest, TheSequenceGoesOnWithTheHandHiddenWhenTheC
     Seconds(0.6f);
     EXPECT_EQ(Caption(), "将机器移动到销售区域进行销售");
     EXPECT_FALSE(overlay.follower->isFollowing);
+}
+
+// Every character of the prompts has a glyph, the Chinese ones from the Chinese face the text
+// module falls back to, the cheer's full-width mark included.
+TEST(OnboardingTextsTest, EveryPromptIsDrawnWholeWithTheChineseFontBehindTheLatinOne) {
+    engine::FontLibrary& fonts = engine::FontLibrary::Shared();
+    ASSERT_TRUE(fonts.missingFamilies().empty());
+    int chinese = -1;
+    for (int face = 0; face < fonts.faceCount(); ++face)
+        if (fonts.face(face).family.find("WenQuanYi") != std::string::npos) chinese = face;
+    ASSERT_GE(chinese, 0);
+    for (std::string_view text :
+         {OnboardingTutorialManager::SELECT_MACHINE_TEXT, OnboardingTutorialManager::TAP_TARGET_TEXT,
+          OnboardingTutorialManager::SELL_TEXT, OnboardingTutorialManager::CHEER_TEXT}) {
+        SCOPED_TRACE(std::string(text));
+        for (char32_t codepoint : engine::utf8::Decode(text)) {
+            if (codepoint == U' ') continue;
+            EXPECT_EQ(fonts.FaceFor(codepoint), chinese) << "U+" << std::hex << static_cast<int>(codepoint);
+        }
+    }
+    const std::u32string cheer = engine::utf8::Decode(OnboardingTutorialManager::CHEER_TEXT);
+    EXPECT_EQ(cheer, U"\u51b2 \u51b2 \u51b2 \uff01");
 }
 
 }  // namespace
