@@ -86,6 +86,19 @@ engine::Transform* GameUI::WindowLayer(int index) const {
     return layers_[static_cast<std::size_t>(index)].get();
 }
 
+void GameUI::KeepWindowLayersOnTop() {
+    const int children = transform()->childCount();
+    const int layers = windowLayerCount();
+    // Most opens find the layers already last: leave the hierarchy alone then.
+    bool inPlace = children >= layers;
+    for (int i = 0; inPlace && i < layers; ++i)
+        inPlace = transform()->GetChild(children - layers + i) == layers_[static_cast<std::size_t>(i)].get();
+    if (inPlace) return;
+    for (const auto& layer : layers_)
+        if (engine::Transform* t = layer.get(); t != nullptr && t->parent() == transform())
+            t->SetAsLastSibling();
+}
+
 void GameUI::PlayButtonSound(const std::shared_ptr<const engine::AudioClip>& clip) {
     if (!clip || !m_buttonSoundsEnabled) return;
     if (engine::AudioSource* source = m_buttonAudioSource.get()) source->PlayOneShot(clip);

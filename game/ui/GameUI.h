@@ -53,6 +53,9 @@ class GameUI : public engine::Component {
     void BuildWindowLayers(int count);
     int windowLayerCount() const { return static_cast<int>(layers_.size()); }
     engine::Transform* WindowLayer(int index) const;
+    // Moves the window layers after every other child, in their order, so that windows draw and
+    // take the pointer over the panels added to the interface after the layers were built.
+    void KeepWindowLayersOnTop();
 
     // Plays a button's clip (once, through m_buttonAudioSource) and announces it.
     void PlayButtonSound(const std::shared_ptr<const engine::AudioClip>& clip);

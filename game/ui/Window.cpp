@@ -81,7 +81,7 @@ bool Window::Open(const std::string& sourceForAnalytics, bool playSound, bool pl
     if (playSound && m_openSound)
         if (GameUI* ui = GameUI::Instance()) ui->PlayButtonSound(m_openSound);
     if (GameUI* ui = GameUI::Instance()) ui->WindowOpened.Invoke(m_nodeId, sourceForAnalytics);
-    WindowManager::Instance()->WindowOpened(this);
+    if (WindowManager* manager = WindowManager::Instance()) manager->WindowOpened(this);
     return true;
 }
 

@@ -56,6 +56,7 @@ bool WindowManager::PlaceOnLayer(Window& window, int layer) {
         layer = count - 1;
     }
     window.layer_ = layer;
+    ui->KeepWindowLayersOnTop();
     engine::Transform* parent = ui->WindowLayer(layer);
     if (window.transform()->parent() != parent) window.transform()->SetParent(parent, false);
     // The last child draws over its siblings: the newest window of a layer is on top.

@@ -90,3 +90,23 @@ TEST_F(WindowTest, TheWindowManagerLivesOnTheRootInterfaceObject) {
     EXPECT_EQ(WindowManager::Instance()->gameObject(), ui_->gameObject());
     EXPECT_EQ(ui_->gameObject()->GetComponents<WindowManager>().size(), 1u);
 }
+
+TEST_F(WindowTest, AWindowTakesTheTapOverAPanelAddedAfterTheLayers) {
+    engine::Image* gameplay = MakeImage("GameplayLayer", ui_->transform(), {0, 0}, {1080, 1920});
+    auto* area = gameplay->gameObject()->AddComponent<UITouchAreaListener>();
+    int areaTaps = 0;
+    area->onTapped().AddListener({&areaTaps, [&areaTaps] { ++areaTaps; }});
+    RecordingWindow* window = MakeWindow("Over");
+    auto* windowArea = window->gameObject()->AddComponent<UITouchAreaListener>();
+    int windowTaps = 0;
+    windowArea->onTapped().AddListener({&windowTaps, [&windowTaps] { ++windowTaps; }});
+    ASSERT_TRUE(OpenNow(*window, WindowOpenModes::None));
+    Step();
+
+    Click(ToScreen({0, 0}));
+    EXPECT_EQ(windowTaps, 1);
+    EXPECT_EQ(areaTaps, 0);
+    const int last = ui_->transform()->childCount() - 1;
+    for (int i = 0; i < kLayers; ++i)
+        EXPECT_EQ(ui_->WindowLayer(i)->GetSiblingIndex(), last - (kLayers - 1) + i);
+}
