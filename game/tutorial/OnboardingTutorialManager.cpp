@@ -111,7 +111,9 @@ engine::Routine OnboardingTutorialManager::Sequence() {
     ShowGesture(true, SELECT_MACHINE_TEXT, 0);
     ClearFlags();
 
+    awaiting_ = Awaiting::SelectMinion;
     if (!v_justSelectMinion) co_await engine::WaitUntil{[this] { return v_justSelectMinion; }};
+    awaiting_ = Awaiting::None;
     ShowGesture(false, "", 0);
     co_await engine::WaitForSeconds{0.5f};
 
@@ -119,7 +121,9 @@ engine::Routine OnboardingTutorialManager::Sequence() {
     ShowGesture(true, TAP_TARGET_TEXT, 0);
     ClearFlags();
 
+    awaiting_ = Awaiting::GiveOrder;
     if (!v_justGiveOrder) co_await engine::WaitUntil{[this] { return v_justGiveOrder; }};
+    awaiting_ = Awaiting::MineStone;
     ClearFlags();
     co_await engine::WaitForSeconds{0.5f};
     ShowGesture(false, "", 0);
@@ -132,7 +136,9 @@ engine::Routine OnboardingTutorialManager::Sequence() {
     ShowGesture(true, SELL_TEXT, 0.5f);
     PointAtFirstMachine();
 
+    awaiting_ = Awaiting::SellStone;
     if (!v_justSellStone) co_await engine::WaitUntil{[this] { return v_justSellStone; }};
+    awaiting_ = Awaiting::None;
     ClearFlags();
     ShowGesture(false, "", 0);
     co_await engine::WaitForSeconds{1.0f};

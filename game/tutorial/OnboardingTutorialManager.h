@@ -59,6 +59,10 @@ class OnboardingTutorialManager : public Singleton<OnboardingTutorialManager> {
     bool IsPhaseCompleted(std::string_view phase) const;
     // Whether the guided sequence is running now.
     bool isRunning() const;
+    // The player's move the running sequence waits for now (None between prompts and when idle),
+    // so a self-playing run can follow the prompts as a player would.
+    enum class Awaiting { None, SelectMinion, GiveOrder, MineStone, SellStone };
+    Awaiting awaiting() const { return isRunning() ? awaiting_ : Awaiting::None; }
 
     void Awake() override;
     void OnEnable() override;
@@ -71,6 +75,7 @@ class OnboardingTutorialManager : public Singleton<OnboardingTutorialManager> {
     engine::Routine HideCheer();
 
     engine::RoutineHandle sequence_;
+    Awaiting awaiting_ = Awaiting::None;
 };
 
 }  // namespace game

@@ -28,6 +28,7 @@
 
 using engine::PlayerPrefs;
 using game::OnboardingTutorialManager;
+using Awaiting = game::OnboardingTutorialManager::Awaiting;
 
 namespace {
 
@@ -102,7 +103,10 @@ TEST_F(OnboardingTest, AFreshInstallIsGuidedThroughTheLoopAndStoresItsTwoMilesto
     Build();
     ASSERT_FALSE(overlay.onboarding->IsTutorialCompleted());
     overlay.onboarding->GameStart();
-    Seconds(0.8f);
+    Seconds(0.5f);
+    EXPECT_EQ(overlay.onboarding->awaiting(), Awaiting::None);
+    Seconds(0.3f);
+    EXPECT_EQ(overlay.onboarding->awaiting(), Awaiting::SelectMinion);
     EXPECT_EQ(Caption(), "选择一台机器");
     EXPECT_EQ(overlay.teacher->lastGestureTrigger(), "hold");
     EXPECT_EQ(overlay.onboarding->currentPhase, OnboardingTutorialManager::TutorialPhase::Step001);
@@ -115,6 +119,7 @@ TEST_F(OnboardingTest, AFreshInstallIsGuidedThroughTheLoopAndStoresItsTwoMilesto
     Select();
     Seconds(0.6f);
     EXPECT_EQ(Caption(), "点击目标区域");
+    EXPECT_EQ(overlay.onboarding->awaiting(), Awaiting::GiveOrder);
     EXPECT_FALSE(overlay.follower->isFollowing);
     EXPECT_FALSE(HandShown());
 
@@ -126,12 +131,14 @@ TEST_F(OnboardingTest, AFreshInstallIsGuidedThroughTheLoopAndStoresItsTwoMilesto
     Hit();
     Seconds(1.0f);
     EXPECT_EQ(Caption(), "点击目标区域") << "one hit is not enough";
+    EXPECT_EQ(overlay.onboarding->awaiting(), Awaiting::MineStone);
     EXPECT_EQ(GestureAlpha(), 0.0f);
     Hit();
     Seconds(0.3f);
     EXPECT_EQ(GestureAlpha(), 0.0f) << "the selling prompt comes half a second after the hit";
     Seconds(0.3f);
     EXPECT_EQ(Caption(), "将机器移动到销售区域进行销售");
+    EXPECT_EQ(overlay.onboarding->awaiting(), Awaiting::SellStone);
     EXPECT_GT(GestureAlpha(), 0.0f);
     EXPECT_TRUE(overlay.follower->isFollowing);
     EXPECT_FALSE(PlayerPrefs::HasKey(OnboardingTutorialManager::TUTORIAL_STEP_001_DONE))
@@ -155,6 +162,7 @@ TEST_F(OnboardingTest, AFreshInstallIsGuidedThroughTheLoopAndStoresItsTwoMilesto
     Seconds(3.0f);
     EXPECT_FALSE(MessageUp()) << "the cheer closes three seconds after it opened";
     EXPECT_FALSE(overlay.onboarding->isRunning());
+    EXPECT_EQ(overlay.onboarding->awaiting(), Awaiting::None);
     EXPECT_EQ(TutorialEvents(), (std::vector<std::string>{"Onboarding:Tutorial:tutorialStep001Done",
                                                           "Onboarding:Tutorial:onboardingCompleted"}));
 }
