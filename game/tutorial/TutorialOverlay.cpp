@@ -83,9 +83,9 @@ TutorialOverlay BuildTutorialOverlay(bool isTutorialActive) {
     overlay.gestures->setBlocksRaycasts(false);
     overlay.gestures->setInteractable(false);
     RectTransform* band =
-        Rect("GestureBand", gestures->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -260}, {960, 170});
+        Rect("GestureBand", gestures->transform(), {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -260}, {1040, 170});
     Picture(*band->gameObject(), Color(0, 0, 0, 0.55f), 36);
-    overlay.gestureCaption = Caption(band->transform(), 64);
+    overlay.gestureCaption = Caption(band->transform(), 58);
 
     // The message box, hidden until a message is shown.
     RectTransform* box = Rect("CustomMessage", canvasRect->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
