@@ -72,8 +72,14 @@ bool WindowManager::OpenWindow(Window& window, const std::string& sourceForAnaly
                              " twice. Check you are not subscribing to a button multiple times.");
         return false;
     }
-    if (GameUI::Instance() == nullptr) {
+    GameUI* ui = GameUI::Instance();
+    if (ui == nullptr) {
         engine::Log::Error("[ERROR] No GameUI to open the window: " + window.name());
+        return false;
+    }
+    // Checked before anything changes, so a window that cannot be shown closes no other.
+    if (ui->windowLayerCount() == 0) {
+        engine::Log::Error("[ERROR] No window layer to open the window on: " + window.name());
         return false;
     }
     if (!window.Initialize(mode, parameters, false)) {

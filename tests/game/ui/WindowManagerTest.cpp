@@ -279,3 +279,19 @@ TEST_F(WindowTest, ADestroyedWindowLeavesTheOpenListAndTheStack) {
     EXPECT_EQ(Manager().stackSize(), 1);
     EXPECT_EQ(WindowDirectory::FindWindowById("B"), nullptr);
 }
+
+TEST_F(WindowTest, WithoutWindowLayersNothingOpensAndNothingIsClosed) {
+    RecordingWindow* stacked = MakeWindow("Stacked");
+    RecordingWindow* single = MakeWindow("Single");
+    ASSERT_TRUE(OpenNow(*stacked, WindowOpenModes::None, true));
+    GameUI* bare = MakeCanvas("Bare")->gameObject()->AddComponent<GameUI>();
+    engine::Destroy(ui_);
+    Step();
+    ASSERT_EQ(GameUI::Instance(), bare);
+    engine::LogCapture log;
+    EXPECT_FALSE(OpenNow(*single, WindowOpenModes::Single));
+    EXPECT_TRUE(log.Contains("[ERROR] No window layer to open the window on: SingleObject"));
+    EXPECT_TRUE(stacked->isOpened());
+    EXPECT_FALSE(single->isOpened());
+    EXPECT_TRUE(single->calls.empty());
+}
