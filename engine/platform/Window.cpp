@@ -394,6 +394,11 @@ void Window::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            // A mouse's back side button is the desktop's back gesture: the same as the back key.
+            if (e.button.button == SDL_BUTTON_X1) {
+                Input::Feed::Key(KeyCode::Escape, e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
             const int button = MapButton(e.button.button);
             if (button < 0) break;
             float x, y;

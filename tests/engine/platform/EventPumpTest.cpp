@@ -192,6 +192,23 @@ TEST_F(EventPump, KeysBackButtonAndFullScreenToggle) {
     EXPECT_TRUE(Screen::fullScreen()) << "F11 asks for full screen";
 }
 
+TEST_F(EventPump, TheMouseBackButtonIsTheBackKeyAndNoClick) {
+    SDL_Event down = Mouse(SDL_MOUSEBUTTONDOWN, 100, 200);
+    down.button.button = SDL_BUTTON_X1;
+    Push(down);
+    window_.PumpEvents();
+    Step();
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    SDL_Event up = Mouse(SDL_MOUSEBUTTONUP, 100, 200);
+    up.button.button = SDL_BUTTON_X1;
+    Push(up);
+    window_.PumpEvents();
+    Step();
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+}
+
 TEST_F(EventPump, FocusMinimiseAndCloseReachTheEngine) {
     GameObject::Create("Listener")->AddComponent<Listener>();
     Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
