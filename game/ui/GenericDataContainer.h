@@ -54,6 +54,12 @@ class GenericDataContainer {
         return true;
     }
 
+    // A text literal is kept as a std::string, the type every reader asks for.
+    bool RegisterKeyValue(const std::string& key, const char* value, bool update = false,
+                          bool defaultValueCheck = false) {
+        return RegisterKeyValue<std::string>(key, value != nullptr ? value : "", update, defaultValueCheck);
+    }
+
     // Copies the value under `key` into `value` when there is one of type T; otherwise leaves
     // `value` alone and returns false (a value of another type counts as absent).
     template <class T>

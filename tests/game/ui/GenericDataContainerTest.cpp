@@ -115,3 +115,14 @@ TEST(GenericDataContainer, AMissingKeyOrAnotherTypeReadsAsAbsentAndLeavesTheOutp
     EXPECT_EQ(asText, "kept");
     EXPECT_EQ(missing, 9);
 }
+
+TEST(GenericDataContainer, ATextLiteralIsReadBackAsText) {
+    GenericDataContainer data;
+    ASSERT_TRUE(data.RegisterKeyValue("Title", "Exit"));
+    std::string title;
+    EXPECT_TRUE(data.GetValue("Title", title));
+    EXPECT_EQ(title, "Exit");
+    engine::LogCapture log;
+    EXPECT_FALSE(data.RegisterKeyValue("Message", "", false, true));
+    EXPECT_TRUE(log.Contains(ZeroMessage<std::string>("Message")));
+}
