@@ -88,6 +88,10 @@ void MachinePaint::OnEnable() {
     Paint();
 }
 
+void MachinePaint::Start() {
+    Paint();
+}
+
 void MachinePaint::OnDisable() {
     MachineSkin::Changed().Remove(engine::Delegate<void()>(this, &MachinePaint::Paint));
 }

@@ -78,6 +78,8 @@ class MachinePaint : public engine::Component {
 
     // Paints, then follows the choice while enabled.
     void OnEnable() override;
+    // Paints again: a paint added to a live object is enabled before its parts are given to it.
+    void Start() override;
     void OnDisable() override;
 
     // Writes the chosen colour into each part's own overrides, keeping what else is there (a

@@ -234,6 +234,13 @@ TEST_F(MachineSkinTest, MachinesSpawnedAfterAChoiceWearItAndSoDoTheReusedOnes) {
     ASSERT_TRUE(skin->Choose(2));
     away->gameObject()->SetActive(true);
     ExpectEveryMachineWears("#3D7BFD");
+    // A paint added to a live machine is given its parts after it is enabled: it paints by the
+    // machine's first frame.
+    engine::GameObject* late = engine::GameObject::Create("Late");
+    auto* body = late->AddComponent<engine::MeshRenderer>();
+    late->AddComponent<MachinePaint>()->renderers = {body};
+    Step();
+    ExpectColor(body->propertyBlock().GetColor(MachinePaint::kColorProperty), Color::FromHex("#3D7BFD"));
 }
 
 TEST_F(MachineSkinTest, TheGalleryGreysTheLockedOnesWithTheirLevelAndMarksTheChosenOne) {
