@@ -3,12 +3,15 @@
 // the game, the end windows' level changes and the options' pause.
 #include <gtest/gtest.h>
 
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/economy/MoneyKeys.h"
+#include "game/flow/DefaultFrameRate.h"
 #include "game/flow/PauseGameHelper.h"
 #include "game/flow/StateBehaviourRegistry.h"
+#include "game/ui/SkeletonGameUI.h"
 #include "tests/game/flow/GameFlowTestSupport.h"
 
 namespace {
@@ -266,6 +269,59 @@ TEST(GameStateBehaviourRegistry, TheFiveBehavioursAreMadeByTheirNames) {
         ASSERT_NE(behaviour, nullptr);
         EXPECT_EQ(behaviour->Name(), name);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game;
+using flow_game_test::GameFlowTest;
+
+TEST_F(GameFlowTest, TheFirstControllerStaysTheInstanceUntilItGoes) {
+    Load(0);
+    ASSERT_EQ(GameController::Instance(), controller);
+    auto* second = engine::GameObject::Create("Second")->AddComponent<GameController>();
+    EXPECT_EQ(GameController::Instance(), controller);
+    engine::DestroyImmediate(second->gameObject());
+    EXPECT_EQ(GameController::Instance(), controller);
+    engine::DestroyImmediate(controller->gameObject());
+    EXPECT_EQ(GameController::Instance(), nullptr);
+}
+
+TEST_F(GameFlowTest, TheRootInterfaceOptionsButtonOpensThePausingOptionsAndTheShopButtonOnlyLogs) {
+    Load(0);
+    auto* root = engine::GameObject::Create("Root")->AddComponent<SkeletonGameUI>();
+    root->ShopButtonClicked();
+    EXPECT_TRUE(log.Contains("TODO : Shop Button Clicked"));
+    EXPECT_EQ(Current(), "Menu");
+    root->OptionsButtonClicked();
+    EXPECT_TRUE(FindWindow("OptionsWindow")->isOpened());
+    EXPECT_EQ(FindWindow("OptionsWindow")->lastOpenSource(), "MainMenu");
+    EXPECT_TRUE(PauseGameHelper::IsPaused());
+    FindWindow("OptionsWindow")->Close(WindowCloseModes::RegularClose, false);
+    EXPECT_FALSE(PauseGameHelper::IsPaused());
+}
+
+TEST_F(GameFlowTest, AControllerGoneWhileItsOptionsAreOpenLiftsItsPause) {
+    Load(0);
+    controller->OpenOptions("MainMenu");
+    ASSERT_TRUE(PauseGameHelper::IsPaused());
+    Window* options = FindWindow("OptionsWindow");
+    engine::DestroyImmediate(controller->gameObject());
+    EXPECT_FALSE(PauseGameHelper::IsPaused());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    // The window's switches no longer reach the controller that is gone.
+    static_cast<OptionsWindow*>(options)->SoundToggleChanged(false);
+    EXPECT_FALSE(log.Contains("Sound False"));
+}
+
+TEST(DefaultFrameRateTest, SetsSixtyFiveFramesPerSecond) {
+    const int before = engine::Application::targetFrameRate();
+    engine::Application::setTargetFrameRate(30);
+    DefaultFrameRate::SetDefaultFrameRate();
+    EXPECT_EQ(engine::Application::targetFrameRate(), 65);
+    engine::Application::setTargetFrameRate(before);
 }
 
 }  // namespace
