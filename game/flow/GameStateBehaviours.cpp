@@ -11,6 +11,7 @@
 #include "game/flow/LoadingManager.h"
 #include "game/flow/State.h"
 #include "game/flow/StateBehaviourRegistry.h"
+#include "game/flow/StateMachineDescription.h"
 #include "game/flow/StateMachineRunner.h"
 #include "game/progression/GameLevelInfo.h"
 #include "game/progression/LevelCollection.h"
@@ -65,16 +66,29 @@ constexpr const char* kNoCurrentLevel = "[ERROR] Current level is null. We can't
 
 }  // namespace
 
-void RegisterGameStateBehaviours(StateBehaviourRegistry& registry) {
+void RegisterGameStateBehaviours(StateBehaviourRegistry& registry, GameStateBehaviourSettings settings) {
+    auto shared = std::make_shared<const GameStateBehaviourSettings>(std::move(settings));
     registry.Register("InGameStateBehaviour", [](const StateMachineDescription&) {
         return std::make_shared<InGameStateBehaviour>();
     });
-    registry.Register("MenuStateBehaviour",
-                      [](const StateMachineDescription&) { return std::make_shared<MenuStateBehaviour>(); });
-    registry.Register("ShopStateBehaviour",
-                      [](const StateMachineDescription&) { return std::make_shared<ShopStateBehaviour>(); });
-    registry.Register("WinStateBehaviour",
-                      [](const StateMachineDescription&) { return std::make_shared<WinStateBehaviour>(); });
+    registry.Register("MenuStateBehaviour", [shared](const StateMachineDescription& machine) {
+        auto behaviour = std::make_shared<MenuStateBehaviour>();
+        behaviour->m_nextState = machine.FindState(shared->menuNextState);
+        behaviour->m_currentLevelIndex = shared->menuLevelIndex;
+        behaviour->m_allLevels = shared->allLevels;
+        return behaviour;
+    });
+    registry.Register("ShopStateBehaviour", [shared](const StateMachineDescription& machine) {
+        auto behaviour = std::make_shared<ShopStateBehaviour>();
+        behaviour->m_mainMenuState = machine.FindState(shared->shopReturnState);
+        return behaviour;
+    });
+    registry.Register("WinStateBehaviour", [shared](const StateMachineDescription&) {
+        auto behaviour = std::make_shared<WinStateBehaviour>();
+        behaviour->m_allLevels = shared->allLevels;
+        behaviour->m_currentLevelScriptableData = shared->currentLevel;
+        return behaviour;
+    });
     registry.Register("LoseStateBehaviour",
                       [](const StateMachineDescription&) { return std::make_shared<LoseStateBehaviour>(); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/WeakRef.h"
@@ -20,9 +21,20 @@ class State;
 class StateBehaviourRegistry;
 class Window;
 
+// What the behaviours made from a machine's data file are given: the states they switch to, by
+// name in that machine (none when it has no such state), the catalogue and the values.
+struct GameStateBehaviourSettings {
+    std::string menuNextState = "InGame";
+    std::string shopReturnState = "Menu";
+    std::shared_ptr<LevelCollection> allLevels;
+    // The menu notes the loaded level's position here; a win writes the next one's here.
+    std::shared_ptr<IntScriptableData> menuLevelIndex;
+    std::shared_ptr<IntScriptableData> currentLevel;
+};
+
 // Adds the five behaviours to `registry` under their class names, so a machine's data file can
-// list them; the ones that need states, values or the catalogue are given them afterwards.
-void RegisterGameStateBehaviours(StateBehaviourRegistry& registry);
+// list them.
+void RegisterGameStateBehaviours(StateBehaviourRegistry& registry, GameStateBehaviourSettings settings = {});
 
 class InGameStateBehaviour : public BasicStateBehaviour {
   public:

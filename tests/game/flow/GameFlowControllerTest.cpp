@@ -258,10 +258,17 @@ TEST_F(GameFlowTest, AMissingLayerIsReportedAndTheRestOfTheEntryGoesOn) {
     EXPECT_FALSE(Shown("Menu"));
 }
 
-TEST(GameStateBehaviourRegistry, TheFiveBehavioursAreMadeByTheirNames) {
+TEST(GameStateBehaviourRegistry, TheFiveBehavioursAreMadeByTheirNamesWithTheirStatesAndData) {
+    GameStateBehaviourSettings settings;
+    settings.shopReturnState = "InGame";
+    settings.allLevels = std::make_shared<LevelCollection>("Levels");
+    settings.menuLevelIndex = CreateAsset<IntScriptableData>("MenuLevelIndex");
+    settings.currentLevel = CreateAsset<IntScriptableData>("CurrentLevel");
     StateBehaviourRegistry registry;
-    RegisterGameStateBehaviours(registry);
+    RegisterGameStateBehaviours(registry, settings);
     StateMachineDescription machine("Game");
+    for (const char* name : {"Menu", "InGame"})
+        machine._states.push_back(std::make_shared<State>(name));
     for (const char* name : {"InGameStateBehaviour", "MenuStateBehaviour", "ShopStateBehaviour",
                              "WinStateBehaviour", "LoseStateBehaviour"}) {
         SCOPED_TRACE(name);
@@ -269,6 +276,17 @@ TEST(GameStateBehaviourRegistry, TheFiveBehavioursAreMadeByTheirNames) {
         ASSERT_NE(behaviour, nullptr);
         EXPECT_EQ(behaviour->Name(), name);
     }
+    auto menu = std::static_pointer_cast<MenuStateBehaviour>(registry.Create("MenuStateBehaviour", machine));
+    EXPECT_EQ(menu->m_nextState, machine.FindState("InGame"));
+    EXPECT_EQ(menu->m_allLevels, settings.allLevels);
+    EXPECT_EQ(menu->m_currentLevelIndex, settings.menuLevelIndex);
+    auto shop = std::static_pointer_cast<ShopStateBehaviour>(registry.Create("ShopStateBehaviour", machine));
+    EXPECT_EQ(shop->m_mainMenuState, machine.FindState("InGame"));
+    auto win = std::static_pointer_cast<WinStateBehaviour>(registry.Create("WinStateBehaviour", machine));
+    EXPECT_EQ(win->m_allLevels, settings.allLevels);
+    EXPECT_EQ(win->m_currentLevelScriptableData, settings.currentLevel);
+    // Each state of a machine gets a behaviour of its own.
+    EXPECT_NE(registry.Create("MenuStateBehaviour", machine), menu);
 }
 
 }  // namespace
