@@ -113,8 +113,7 @@ void MenuStateBehaviour::OnEnterState(const State& parentState) {
         m_currentLevelIndex->SetValue(index);
     // The menu's touch area is one of the interface's named nodes; it is found on each entry, as
     // the interface is rebuilt with every scene.
-    GameUI* ui = GameUI::Instance();
-    engine::GameObject* areaObject = ui != nullptr ? ui->GetNode(kMenuTouchArea) : nullptr;
+    engine::GameObject* areaObject = FindNode(kMenuTouchArea);
     UITouchAreaListener* area =
         areaObject != nullptr ? areaObject->GetComponent<UITouchAreaListener>() : nullptr;
     if (UITouchAreaListener* previous = touchArea_.get())

@@ -248,14 +248,32 @@ TEST_F(GameFlowTest, TheOptionsPauseTheGameUntilClosedAndKeepTheChosenSettings) 
     EXPECT_FALSE(PauseGameHelper::IsPaused());
 }
 
-TEST_F(GameFlowTest, AMissingLayerIsReportedAndTheRestOfTheEntryGoesOn) {
-    Load(0);
-    GameUI::Instance()->RegisterNode("GameplayLayer", nullptr);
-    engine::DestroyImmediate(GameUI::Instance()->GetNode("GameplayLayer"));
-    Go("InGame");
-    EXPECT_TRUE(log.Contains("[ERROR] Node GameplayLayer not found in the UI hierarchy"));
-    EXPECT_EQ(Current(), "InGame");
-    EXPECT_FALSE(Shown("Menu"));
+TEST_F(GameFlowTest, AMissingNodeIsReportedAndTheRestOfTheEntryGoesOn) {
+    struct Case {
+        const char* node;
+        std::vector<const char*> path;
+        const char* hidden;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"GameplayLayer", {"InGame"}, "Menu", ""},
+                          Case{"MenuTouchArea", {"Idle", "Menu"}, "GameplayLayer", "Menu"},
+                          Case{"WalletLayer", {"InGame", "Win"}, "Menu", ""}}) {
+        SCOPED_TRACE(c.node);
+        Go("Idle");
+        Load(0);
+        ASSERT_EQ(Current(), "Menu");
+        log.Clear();
+        GameUI::Instance()->RegisterNode(c.node, nullptr);
+        engine::DestroyImmediate(GameUI::Instance()->GetNode(c.node));
+        for (const char* state : c.path)
+            Go(state);
+        EXPECT_TRUE(log.Contains(std::string("[ERROR] Node ") + c.node + " not found in the UI hierarchy"));
+        EXPECT_EQ(Current(), c.path.back());
+        EXPECT_FALSE(Shown(c.hidden));
+        if (*c.shown != 0) EXPECT_TRUE(Shown(c.shown));
+    }
+    // The win entry went on to its window without the wallet layer.
+    EXPECT_TRUE(EndWindow("WinScreen")->isOpened());
 }
 
 TEST(GameStateBehaviourRegistry, TheFiveBehavioursAreMadeByTheirNamesWithTheirStatesAndData) {
