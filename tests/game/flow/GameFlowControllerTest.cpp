@@ -270,7 +270,9 @@ TEST_F(GameFlowTest, AMissingNodeIsReportedAndTheRestOfTheEntryGoesOn) {
         EXPECT_TRUE(log.Contains(std::string("[ERROR] Node ") + c.node + " not found in the UI hierarchy"));
         EXPECT_EQ(Current(), c.path.back());
         EXPECT_FALSE(Shown(c.hidden));
-        if (*c.shown != 0) EXPECT_TRUE(Shown(c.shown));
+        if (*c.shown != 0) {
+            EXPECT_TRUE(Shown(c.shown));
+        }
     }
     // The win entry went on to its window without the wallet layer.
     EXPECT_TRUE(EndWindow("WinScreen")->isOpened());

@@ -58,7 +58,9 @@ TEST_F(GameWindowsTest, TheWinWindowShowsTheLevelRewardOrHidesTheDisplayForNone)
         EXPECT_EQ(window->openMode(), WindowOpenModes::Single);
         EXPECT_EQ(window->lastOpenSource(), "Gameplay");
         EXPECT_EQ(window->m_rewardsParent->activeSelf(), c.shown);
-        if (c.shown) EXPECT_EQ(window->m_rewardsLabel->text(), c.label);
+        if (c.shown) {
+            EXPECT_EQ(window->m_rewardsLabel->text(), c.label);
+        }
         window->m_endGameButton->onClick().Invoke();
         EXPECT_EQ(presses, 1);
         window->Close(WindowCloseModes::NonUserControlled, false);
