@@ -13,13 +13,12 @@
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Engine.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/flow/LoadingManager.h"
 #include "game/progression/GameLevelInfo.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelContent.h"
-#include "game/scenes/LoadingScreenLook.h"
+#include "game/scenes/RunObjects.h"
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -41,10 +40,8 @@ void BM_LoadMineScene(benchmark::State& state) {
     }
     engine::Engine engine;
     game::GameScenes::Register(engine.scenes(), content);
-    engine.scenes().RegisterScene("Boot", [](engine::Scene&) {
-        auto* manager = engine::GameObject::Create("LoadingManager")->AddComponent<game::LoadingManager>();
-        manager->m_defaultLoadingScreen = game::LoadingScreenLook::Prefab();
-    });
+    // The run's objects, the loading manager with the game's loading screen among them.
+    engine.scenes().RegisterScene("Boot", [](engine::Scene&) { game::RunObjects::Ensure(); });
     engine.scenes().LoadScene("Boot");
     engine.Step(kFrame);
     auto level = std::make_shared<game::GameLevelInfo>("Mine_GrassCliff");
