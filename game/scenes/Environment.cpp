@@ -13,6 +13,8 @@
 #include "game/mine/StoneMineGenerator.h"
 #include "game/scenes/EnvironmentBlockTint.h"
 #include "game/scenes/EnvironmentManager.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelSettings.h"
 #include "game/scenes/SceneParts.h"
@@ -26,7 +28,8 @@ using engine::Vector3;
 
 namespace {
 
-constexpr std::string_view kSceneNames[] = {"Mine_GrassCliff", "Mine_Desert", "Mine_Ice"};
+// The game's mine scenes come in the order of the environment kinds.
+static_assert(std::size(GameScenes::kMineScenes) == std::size(kEnvironmentKinds));
 constexpr const char* kObjectNames[] = {"ENV_GRASSCLIF_GO", "ENV_DESERT_GO", "ENV_ICE_GO"};
 
 // A small generator of the placement's own (splitmix64), so a layout depends on its seed only and
@@ -233,7 +236,7 @@ std::optional<EnvironmentKind> Environment::KindOfScene(std::string_view sceneNa
 }
 
 std::string_view Environment::SceneOf(EnvironmentKind kind) {
-    return kSceneNames[static_cast<size_t>(kind)];
+    return GameScenes::kMineScenes[static_cast<size_t>(kind)];
 }
 
 std::array<Vector2, 4> Environment::StartView(const LevelSettings& level) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "game/scenes/EnvironmentSettings.h"
+#include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelContent.h"
 
 namespace engine {
@@ -22,7 +23,7 @@ class LevelScene {
     LevelScene() = delete;
 
     // The level's scene name (the first environment of the catalogue).
-    static constexpr std::string_view kSceneName = "Mine_GrassCliff";
+    static constexpr std::string_view kSceneName = GameScenes::kMineScenes[0];
 
     // Registers the level scene under `name`, built from `content` each time it loads, in the
     // environment of the mine scene of that name (the grass cliff for any other name).
