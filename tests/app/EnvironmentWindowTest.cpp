@@ -32,6 +32,7 @@
 #include "game/scenes/LevelContent.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FrameColours.h"
+#include "tests/support/WindowFrames.h"
 
 using engine::Color;
 using engine::Texture2D;
@@ -80,22 +81,14 @@ class EnvironmentWindow : public testing_support::EngineTest,
     }
 
     Texture2D PlayAndCapture(int frames) {
-        for (int i = 1; i < frames; ++i) {
-            window_.PumpEvents();
-            Step();
-            window_.SwapBuffers();
-        }
-        window_.PumpEvents();
-        Step();
-        Texture2D image(1, 1);
-        EXPECT_TRUE(engine::Screenshot::Capture(engine_.GetSystem<engine::RenderSystem>().backend(), image));
+        const Texture2D image = testing_support::PlayAndCapture(
+            window_, engine_.GetSystem<engine::RenderSystem>().backend(), frames, [&] { Step(); });
         if (const char* folder = std::getenv("QS_TEST_FRAMES")) {
             static int shot = 0;
             const std::string name =
                 std::string(game::Environment::SceneOf(GetParam())) + "-" + std::to_string(shot++) + ".png";
             engine::Screenshot::WritePNG(std::filesystem::path(folder) / name, image);
         }
-        window_.SwapBuffers();
         return image;
     }
 

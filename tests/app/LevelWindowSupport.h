@@ -18,6 +18,7 @@
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelScene.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/WindowFrames.h"
 
 namespace level_window {
 
@@ -75,17 +76,8 @@ class LevelWindowTest : public testing_support::EngineTest,
 
     // Plays `frames` frames of fixed time and reads the last one back before it is shown.
     engine::Texture2D PlayAndCapture(int frames) {
-        for (int i = 1; i < frames; ++i) {
-            window_.PumpEvents();
-            Step();
-            window_.SwapBuffers();
-        }
-        window_.PumpEvents();
-        Step();
-        engine::Texture2D image(1, 1);
-        EXPECT_TRUE(engine::Screenshot::Capture(engine_.GetSystem<engine::RenderSystem>().backend(), image));
-        window_.SwapBuffers();
-        return image;
+        return testing_support::PlayAndCapture(window_, engine_.GetSystem<engine::RenderSystem>().backend(),
+                                               frames, [&] { Step(); });
     }
 
     engine::Window window_;

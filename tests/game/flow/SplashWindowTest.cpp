@@ -24,6 +24,7 @@
 #include "game/scenes/SplashScene.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FrameColours.h"
+#include "tests/support/WindowFrames.h"
 
 using namespace game;
 using engine::Color;
@@ -63,16 +64,8 @@ class SplashWindow : public testing_support::EngineTest {
 
     // Runs `frames` frames and reads the last one back.
     engine::Texture2D Frames(int frames, const char* keepAs) {
-        for (int i = 0; i < frames - 1; ++i) {
-            window_.PumpEvents();
-            Step(1, kFrame);
-            window_.SwapBuffers();
-        }
-        window_.PumpEvents();
-        Step(1, kFrame);
-        engine::Texture2D image(1, 1);
-        EXPECT_TRUE(engine::Screenshot::Capture(engine_.GetSystem<engine::RenderSystem>().backend(), image));
-        window_.SwapBuffers();
+        const engine::Texture2D image = testing_support::PlayAndCapture(
+            window_, engine_.GetSystem<engine::RenderSystem>().backend(), frames, [&] { Step(1, kFrame); });
         if (const char* dir = std::getenv("QS_FRAMES_DIR"))
             engine::Screenshot::WritePNG(std::filesystem::path(dir) / keepAs, image);
         return image;
