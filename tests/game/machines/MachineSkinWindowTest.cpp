@@ -25,6 +25,7 @@
 #include "game/machines/MachineSkin.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FrameColours.h"
+#include "tests/support/WindowFrames.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -81,11 +82,8 @@ class MachineSkinWindow : public testing_support::EngineTest {
     }
 
     engine::Texture2D Frame(const std::string& name) {
-        window_.PumpEvents();
-        Step();
-        engine::Texture2D image(1, 1);
-        EXPECT_TRUE(engine::Screenshot::Capture(engine_.GetSystem<engine::RenderSystem>().backend(), image));
-        window_.SwapBuffers();
+        engine::Texture2D image = testing_support::PlayAndCapture(
+            window_, engine_.GetSystem<engine::RenderSystem>().backend(), 1, [this] { Step(); });
         if (const char* dir = std::getenv("QS_FRAMES_DIR"))
             engine::Screenshot::WritePNG(std::filesystem::path(dir) / ("machine_skin_" + name + ".png"),
                                          image);

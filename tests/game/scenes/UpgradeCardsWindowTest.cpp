@@ -35,6 +35,7 @@
 #include "tests/game/progression/ProgressionTestSupport.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FrameColours.h"
+#include "tests/support/WindowFrames.h"
 
 using namespace game;
 using engine::Color;
@@ -89,11 +90,8 @@ class UpgradeCardsWindow : public testing_support::EngineTest {
     }
 
     engine::Texture2D Frame() {
-        window_.PumpEvents();
-        Step();
-        engine::Texture2D image(1, 1);
-        EXPECT_TRUE(engine::Screenshot::Capture(engine_.GetSystem<engine::RenderSystem>().backend(), image));
-        window_.SwapBuffers();
+        engine::Texture2D image = testing_support::PlayAndCapture(
+            window_, engine_.GetSystem<engine::RenderSystem>().backend(), 1, [this] { Step(); });
         if (const char* dir = std::getenv("QS_FRAMES_DIR"))
             engine::Screenshot::WritePNG(std::filesystem::path(dir) / "upgrade_cards.png", image);
         return image;
