@@ -14,7 +14,6 @@
 #include "game/scenes/EnvironmentBlockTint.h"
 #include "game/scenes/EnvironmentManager.h"
 #include "game/scenes/GameScenes.h"
-#include "game/scenes/GameScenes.h"
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelSettings.h"
 #include "game/scenes/SceneParts.h"
