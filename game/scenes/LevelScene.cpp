@@ -7,21 +7,17 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
-#include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFactory.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Outline.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/rig/CameraRig.h"
 #include "engine/scene/GameObject.h"
@@ -57,20 +53,15 @@
 #include "game/input/JoystickData.h"
 #include "game/input/TwoAxisGestureDetection.h"
 #include "game/input/UIJoystick.h"
-#include "game/machines/DrillMinionAnimation.h"
-#include "game/machines/FullWarningSign.h"
-#include "game/machines/MiningMovementHandler.h"
 #include "game/machines/MinionCrowdMovementManager.h"
-#include "game/machines/MinionUnit.h"
-#include "game/machines/OutlineSetter.h"
 #include "game/machines/WorkTargetDisplay.h"
-#include "game/mine/StoneMineGenerator.h"
 #include "game/progression/LevelLoader.h"
 #include "game/progression/MineProgressTracker.h"
 #include "game/progression/PlayerUpgradeManager.h"
 #include "game/scenes/Environment.h"
 #include "game/scenes/ExperienceBar.h"
 #include "game/scenes/LevelEndPanel.h"
+#include "game/scenes/MachineTemplate.h"
 #include "game/scenes/MenuAutoStart.h"
 #include "game/scenes/PlayerMessage.h"
 #include "game/scenes/RunObjects.h"
@@ -200,118 +191,6 @@ void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     PlayerMessage::Build(avatar->transform());
 }
 
-// World units per unit of the drill head's push.
-constexpr float kDrillMountScale = 0.2f;
-// The machine's body, in world units; its footprint's diagonal is the room a machine needs.
-constexpr Vector3 kMachineBodySize{0.9f, 0.7f, 1.1f};
-
-// A drilling machine: a yellow body with a dark drill in front, its navigation agent, a collider
-// on the machines' layer for taps and the selling area, the drill's parts, the full-inventory
-// sign and the selection outline.
-std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s, const LevelAssets& assets) {
-    const int blockLayer = StoneMineGenerator::StoneBlockLayer();
-    auto body = engine::MeshFactory::Cube(kMachineBodySize, 0.08f);
-    auto drillMesh = engine::MeshFactory::Cone(0.22f, 0.6f);
-    auto wheelMesh = engine::MeshFactory::Cylinder(0.2f, 0.14f, 14);
-    auto bodyMaterial = FlatMaterial(Color::FromHex("#FFC21A"));
-    auto drillMaterial = FlatMaterial(Color::FromHex("#3A3A3A"));
-    auto digging = assets.diggingSpeed;
-    auto speed = assets.machineSpeed;
-    return engine::Prefab::Make("Minion", [=](GameObject& root) {
-        root.setLayer(layers::kMinion.number);
-        auto* agent = root.AddComponent<engine::NavMeshAgent>();
-        agent->setRadius(s.machineAgentRadius);
-        agent->setAcceleration(s.machineAcceleration);
-        agent->setAngularSpeed(s.machineAngularSpeed);
-        // Machines press on through one another (the crowd pushes overlapping members apart)
-        // instead of steering around: a drilling machine never gives way, so two of them in front
-        // of a block left the one behind steering on the spot, short of its goal, for good.
-        agent->setObstacleAvoidanceType(engine::ObstacleAvoidanceType::NoObstacleAvoidance);
-        auto* collider = root.AddComponent<engine::SphereCollider>();
-        collider->setRadius(0.6f);
-        collider->setCenter({0, 0.6f, 0});
-        root.AddComponent<engine::Outline>();
-        auto* look = root.AddComponent<OutlineSetter>();
-        // The machine's look, which the selection bounce squashes and stretches from the ground
-        // up; the machine itself keeps its scale for its collider and its turns.
-        GameObject* model = GameObject::Create("Model", root.transform());
-        look->model = model->transform();
-
-        GameObject* hull = GameObject::Create("Body", model->transform());
-        hull->transform()->setLocalPosition({0, 0.4f, 0});
-        auto* hullRenderer = hull->AddComponent<engine::MeshRenderer>();
-        hullRenderer->setMesh(body);
-        hullRenderer->setSharedMaterial(bodyMaterial);
-        hullRenderer->setBlobShadow(true);
-        // Four wheels, axles across the body, standing out a little at its sides.
-        for (const Vector3 at : {Vector3{-0.48f, 0.2f, 0.34f}, Vector3{0.48f, 0.2f, 0.34f},
-                                 Vector3{-0.48f, 0.2f, -0.34f}, Vector3{0.48f, 0.2f, -0.34f}}) {
-            GameObject* wheel = GameObject::Create("Wheel", model->transform());
-            wheel->transform()->setLocalPosition(at);
-            wheel->transform()->setLocalRotation(engine::math::Euler(0, 0, 90));
-            auto* wheelRenderer = wheel->AddComponent<engine::MeshRenderer>();
-            wheelRenderer->setMesh(wheelMesh);
-            wheelRenderer->setSharedMaterial(drillMaterial);
-        }
-
-        // The drill at the front of the body. The head's push is measured in the mount's units,
-        // a fifth of the world's, so its stroke (up to about 2.5 units as the block wears) is a
-        // short jab into the block. The spinning part turns about its own X axis, so it lies
-        // with X along the machine's forward; the cone's tip points along that axis.
-        GameObject* mount = GameObject::Create("DrillMount", model->transform());
-        mount->transform()->setLocalPosition({0, 0.45f, 0.5f});
-        mount->transform()->setLocalScale({kDrillMountScale, kDrillMountScale, kDrillMountScale});
-        GameObject* head = GameObject::Create("DrillHead", mount->transform());
-        head->AddComponent<MiningMovementHandler>();
-        GameObject* drill = GameObject::Create("Drill", head->transform());
-        drill->transform()->setLocalRotation(engine::math::Euler(0, -90, 0));
-        drill->transform()->setLocalScale(Vector3(1, 1, 1) / kDrillMountScale);
-        auto* spin = drill->AddComponent<DrillMinionAnimation>();
-        GameObject* cone = GameObject::Create("Cone", drill->transform());
-        cone->transform()->setLocalPosition({0.3f, 0, 0});
-        cone->transform()->setLocalRotation(engine::math::Euler(0, 0, -90));
-        auto* coneRenderer = cone->AddComponent<engine::MeshRenderer>();
-        coneRenderer->setMesh(drillMesh);
-        coneRenderer->setSharedMaterial(drillMaterial);
-        // Stone dust kicked up and back from the tip, left in the world as the machine moves.
-        GameObject* sparks = GameObject::Create("Sparks", head->transform());
-        sparks->transform()->setLocalPosition(Vector3(0, 0, 0.6f) / kDrillMountScale);
-        sparks->transform()->setLocalRotation(engine::math::Euler(-135, 0, 0));
-        sparks->transform()->setLocalScale(Vector3(1, 1, 1) / kDrillMountScale);
-        auto* particles = sparks->AddComponent<engine::ParticleSystem>();
-        particles->main.playOnAwake = false;
-        particles->main.startLifetime = {0.25f, 0.45f};
-        particles->main.startSpeed = {1.5f, 3.0f};
-        particles->main.startSize = {0.08f, 0.16f};
-        particles->main.startColor = Color::FromHex("#B5A592");
-        particles->main.gravityModifier = 0.6f;
-        particles->main.maxParticles = 40;
-        particles->main.simulationSpace = engine::ParticleSystemSimulationSpace::World;
-        particles->emission.rateOverTime = 30;
-        particles->shape.angle = 35;
-        particles->shape.radius = 0.1f;
-        particles->sizeOverLifetime.enabled = true;
-        particles->sizeOverLifetime.start = 1;
-        particles->sizeOverLifetime.end = 0.3f;
-        spin->drillParticles = particles;
-
-        GameObject* sign = GameObject::Create("FullWarningSign", root.transform());
-        sign->transform()->setLocalPosition({0, 2.2f, 0});
-        sign->AddComponent<engine::CanvasGroup>();
-        sign->AddComponent<FullWarningSign>();
-        // A round red badge with a white "!": no words, so it reads in every language.
-        engine::Canvas* badge = WorldPanel("Badge", sign->transform(), {90, 90}, true);
-        Rounded(*badge->gameObject(), Color::FromHex("#E8483B"), 45);
-        WorldText(badge->transform(), "!", 72);
-
-        auto* unit = root.AddComponent<MinionUnit>();
-        unit->diggingSpeedValue = digging;
-        unit->machineSpeedValue = speed;
-        unit->stoneBlockCheckMask = engine::LayerMask::MaskOf(blockLayer);
-        unit->minionLayerMask = layers::kMinion.mask();
-    });
-}
-
 // The game's states: the machine enters Menu at its scene start, and play follows at once while
 // the menu has no screen of its own.
 void BuildGameFlow(const LevelContent& content) {
@@ -337,7 +216,7 @@ void BuildCrowd(const LevelSettings& s, const LevelAssets& assets) {
     // Close enough to the spawn point that no machine starts on the selling pad (a restart would
     // sell the stone at once) nor inside the mine's outer ring.
     crowd->spawnRadiusRange = {0.5f, LevelSettings::kCrowdSpawnRadius};
-    crowd->minionPrefab = MachineTemplate(s, assets);
+    crowd->minionPrefab = MachineTemplate(s, assets.diggingSpeed, assets.machineSpeed);
     // Machines start clear of one another, however they are turned.
     crowd->spawnSpacing = std::hypot(kMachineBodySize.x, kMachineBodySize.z);
 
