@@ -1,5 +1,6 @@
 #include "sdk/Adrova.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iostream>
@@ -125,17 +126,23 @@ void Sdk::Start(std::filesystem::path dataFolder) {
     started_ = true;
     initialized_ = false;
     time_ = 0;
+    const AdsSetting setting = AdsSettingFile::Read(dataFolder);
+    if (!setting.warning.empty()) Report(false, setting.warning);
+    settingMode_ = setting.mode;
     file_ = std::move(dataFolder) / kFileName;
 }
 
 void Sdk::Tick(double realSeconds) {
     if (!started_) return;
-    if (std::isfinite(realSeconds) && realSeconds > 0) time_ += realSeconds;
+    const double seconds = std::isfinite(realSeconds) && realSeconds > 0 ? realSeconds : 0;
+    time_ += seconds;
     if (!initialized_) {
         // A small tolerance, so thirty frames of 1/60 s make the half second despite rounding.
         if (time_ >= kInitialisationDelay - 1e-9) Initialise();
-    } else if (!held_.empty()) {
-        Flush();  // a write that failed earlier is tried again once a frame
+    } else {
+        if (!held_.empty()) Flush();  // a write that failed earlier is tried again once a frame
+        if (showing_) showing_->elapsed = std::min(showing_->duration, showing_->elapsed + seconds);
+        LoadPendingBanner();
     }
 }
 
@@ -143,6 +150,7 @@ void Sdk::Initialise() {
     initialized_ = true;
     Flush();
     events_.onInitialized.Raise();
+    NoteAvailability();
 }
 
 void Sdk::Shutdown() {
@@ -159,6 +167,7 @@ void Sdk::Shutdown() {
     lineCut_ = false;
     time_ = 0;
     file_.clear();
+    ResetAds();
 }
 
 void Sdk::TrackDesignEvent(std::string_view eventName, float eventValue) {
