@@ -62,6 +62,11 @@ void EndingGainManager::Keep() {
 
 engine::Routine EndingGainManager::ReloadAfter(float seconds) {
     co_await engine::WaitForSeconds{seconds};
+    if (LevelLoader* loader = LevelLoader::Instance();
+        chapterCompleted && loader != nullptr && loader->ChapterChangedSinceLoad()) {
+        chapterCompleted->SetValue(1);
+        co_return;
+    }
     engine::SceneManager& scenes = engine::Engine::Current().scenes();
     engine::Scene* active = scenes.GetActiveScene();
     if (active == nullptr) {

@@ -43,6 +43,8 @@ class EndingGainManager : public SceneSingleton<EndingGainManager> {
     // next SetGain do nothing.
     void Pay();
     // Reloads the active scene kReloadDelaySeconds later; a call while a reload waits does nothing.
+    // When the level id has moved on into the next chapter, it sets chapterCompleted to 1 at that
+    // moment instead: the chapter's scene is done, and the game's states move on from there.
     void Keep();
     // Hides keepButton and shows fakeKeepButton.
     void HideKeepButton();
@@ -61,6 +63,7 @@ class EndingGainManager : public SceneSingleton<EndingGainManager> {
     engine::WeakRef<engine::GameObject> keepButton;
     engine::WeakRef<engine::GameObject> fakeKeepButton;
     engine::WeakRef<engine::GameObject> replaceButton;
+    std::shared_ptr<IntScriptableData> chapterCompleted;
 
     // The last gain computed.
     int gainAmount = 0;

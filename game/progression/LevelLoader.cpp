@@ -88,6 +88,7 @@ void LevelLoader::LoadLevel() {
     }
     lastLevelData = subLevel;
     lastLevelData->levelInstance.reset();
+    loadedChapter_ = levelsBank->GetCurrentChapter();
     if (!subLevel->levelPrefab) {
         engine::Log::Error("[ERROR] LevelLoader: sub-level " + subLevel->name() + " has no level template" +
                            (subLevel->levelTemplate.empty() ? "" : " (\"" + subLevel->levelTemplate + "\")"));
@@ -103,8 +104,12 @@ void LevelLoader::LoadLevel() {
     }
     subLevel->levelInstance = level;
     levelsBank->UpdateSubLevelsState();
-    level->Init(GetLevelNumber(), subLevel, levelsBank->GetCurrentChapter());
+    level->Init(GetLevelNumber(), subLevel, loadedChapter_);
     RefreshLevelTexts();
+}
+
+bool LevelLoader::ChapterChangedSinceLoad() const {
+    return loadedChapter_ && levelsBank && levelsBank->GetCurrentChapter() != loadedChapter_;
 }
 
 void LevelLoader::RefreshLevelTexts() const {

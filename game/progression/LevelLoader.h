@@ -43,6 +43,10 @@ class LevelLoader : public SceneSingleton<LevelLoader> {
     void LoadLevel(int id);
     // Replaces the level object by an instance of the bank's current sub-level.
     void LoadLevel();
+    // Whether the stored id has moved on into another chapter than the one of the level loaded
+    // last (false before any load): the chapter's scene is then done with, and the game moves on
+    // to the next scene rather than reloading this one.
+    bool ChapterChangedSinceLoad() const;
 
     std::shared_ptr<LevelsBank> levelsBank;
     std::shared_ptr<IntScriptableData> levelID;
@@ -61,6 +65,7 @@ class LevelLoader : public SceneSingleton<LevelLoader> {
     // The object made by the last LoadLevel, also when its template carried no Level: at most one
     // level object of the loader's is ever in the scene.
     engine::WeakRef<engine::GameObject> levelObject_;
+    std::shared_ptr<ChapterData> loadedChapter_;
 };
 
 }  // namespace game

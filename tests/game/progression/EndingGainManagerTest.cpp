@@ -290,4 +290,41 @@ TEST_F(KeepTest, AWaitingReloadDiesWithItsScene) {
     EXPECT_EQ(builds, 2);
 }
 
+TEST_F(KeepTest, AKeepIntoAnotherChapterMarksTheChapterCompletedInsteadOfReloading) {
+    // A = [a0 looped, a1, a2 looped], B = [b0, b1 looped]; from id 5 on play cycles through the
+    // looped copies.
+    struct Case {
+        int storedId;
+        bool chapterDone;
+    };
+    for (const Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{4, true}, Case{5, false}}) {
+        SCOPED_TRACE(c.storedId);
+        engine::PlayerPrefs::SetInt("CurrentLevelID", c.storedId);
+        auto completed = CreateAsset<IntScriptableData>("ChapterCompleted");
+        completed->SetValue(0);
+        const int buildsBefore = builds;
+        LevelLoader* loader = nullptr;
+        {
+            engine::Engine::BuildScope scope;
+            loader = engine::GameObject::Create("LevelLoader")->AddComponent<LevelLoader>();
+            loader->levelsBank = progression_test::MakeExampleBank();
+            loader->levelID = CreateAsset<IntScriptableData>("LevelID");
+        }
+        {
+            // The example bank's sub-levels carry no template: the load says so and goes on.
+            engine::LogCapture quiet;
+            loader->SetLevel();
+        }
+        EndingGainManager* manager = Manager();
+        manager->chapterCompleted = completed;
+        loader->NextLevel();
+        manager->Keep();
+        StepSeconds(EndingGainManager::kReloadDelaySeconds + 0.1f);
+        EXPECT_EQ(completed->Value(), c.chapterDone ? 1 : 0);
+        EXPECT_EQ(builds, buildsBefore + (c.chapterDone ? 0 : 1));
+        if (c.chapterDone) engine::Destroy(loader->gameObject());
+        Step();
+    }
+}
+
 }  // namespace
