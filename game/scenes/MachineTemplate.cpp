@@ -13,6 +13,7 @@
 #include "game/core/Layers.h"
 #include "game/machines/DrillMinionAnimation.h"
 #include "game/machines/FullWarningSign.h"
+#include "game/machines/MachineSkin.h"
 #include "game/machines/MiningMovementHandler.h"
 #include "game/machines/MinionUnit.h"
 #include "game/machines/OutlineSetter.h"
@@ -70,6 +71,8 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s,
         hullRenderer->setMesh(body);
         hullRenderer->setSharedMaterial(bodyMaterial);
         hullRenderer->setBlobShadow(true);
+        // The body wears the paint job chosen in the shop; the drill and wheels stay dark.
+        root.AddComponent<MachinePaint>()->renderers = {hullRenderer};
         // Four wheels, axles across the body, standing out a little at its sides.
         for (const Vector3 at : {Vector3{-0.48f, 0.2f, 0.34f}, Vector3{0.48f, 0.2f, 0.34f},
                                  Vector3{-0.48f, 0.2f, -0.34f}, Vector3{0.48f, 0.2f, -0.34f}}) {
