@@ -25,15 +25,22 @@ class SceneSingleton : public engine::Component {
     ~SceneSingleton() override { Made().Remove(this); }
 
     static T* Instance() {
+        if (T* found = Lookup()) return found;
+        engine::Log::Error("Singleton of type : " + engine::TypeName<T>() + " not found on scene");
+        return nullptr;
+    }
+
+  protected:
+    // What Instance() finds, without the report when there is none, for bases built on this one
+    // whose instance may be missing.
+    static T* Lookup() {
         if (T* cached = instance_.get()) return cached;
         T* found = engine::Engine::HasCurrent() ? static_cast<T*>(Made().FirstActive()) : nullptr;
-        if (found == nullptr) {
-            engine::Log::Error("Singleton of type : " + engine::TypeName<T>() + " not found on scene");
-            return nullptr;
-        }
-        instance_ = found;
+        if (found != nullptr) instance_ = found;
         return found;
     }
+    // The one Instance() returns from now on, until it is destroyed.
+    static void Store(T* instance) { instance_ = instance; }
 
   private:
     inline static engine::WeakRef<T> instance_;
