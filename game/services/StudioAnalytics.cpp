@@ -7,6 +7,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "game/persistence/PlayerPrefsWipe.h"
 #include "sdk/Adrova.h"
 
 namespace TG::Studio::Analytics {
@@ -47,6 +48,20 @@ void StudioAnalytics::Awake() {
     lastMaxPlayedInMinutes = WholeUnits(trackedDatas_.timePlayed, 60);
     lastMaxPlayedIn10S = WholeUnits(trackedDatas_.timePlayed, 10);
     StoreRecord();
+    PGSDK::PlayerPrefsWipe::AddListener(engine::Delegate<void()>(this, &StudioAnalytics::OnPlayerPrefsWiped));
+}
+
+void StudioAnalytics::OnPlayerPrefsWiped() {
+    if (duplicate_) return;
+    trackedDatas_ = TrackedDatas{};
+    trackedDatas_.lastDateConnection = SerializableDateTime::Now();
+    lastDateConnectionOnStart_ = trackedDatas_.lastDateConnection;
+    lastMaxPlayedInMinutes = 0;
+    lastMaxPlayedIn10S = 0;
+    lastMaxSessionPlayedInMinutes = 0;
+    lastMaxSessionPlayedIn10S = 0;
+    countsChanged_ = false;
+    heldBack_ = true;
 }
 
 void StudioAnalytics::Start() {
@@ -67,6 +82,7 @@ void StudioAnalytics::Update() {
     if (const int tens = WholeUnits(trackedDatas_.timePlayed, 10); tens > lastMaxPlayedIn10S) {
         TrackDesignEvent("Playtime:TimePlayed:InSeconds:" + std::to_string(int64_t{tens} * 10), 0);
         lastMaxPlayedIn10S = tens;
+        heldBack_ = false;
     }
 
     trackedDatas_.timeSessionPlayed += dt;
@@ -80,9 +96,15 @@ void StudioAnalytics::Update() {
         lastMaxSessionPlayedIn10S = tens;
     }
 
+    if (countsChanged_) heldBack_ = false;
     if (countsChanged_ || engine::PlayerPrefs::hasUncommittedChanges() ||
         engine::Time::realtimeSinceStartup() - lastStored_ >= kStoreEverySeconds)
-        StoreRecord();
+        StoreRecordIfKept();
+}
+
+void StudioAnalytics::StoreRecordIfKept() {
+    // A held-back record is stored with the count that releases it.
+    if (!heldBack_) StoreRecord();
 }
 
 void StudioAnalytics::StoreRecord() {
@@ -93,18 +115,21 @@ void StudioAnalytics::StoreRecord() {
 
 // Before the engine commits the store for the pause, the focus loss or the quit.
 void StudioAnalytics::OnApplicationPause(bool paused) {
-    if (paused && !duplicate_) StoreRecord();
+    if (paused && !duplicate_) StoreRecordIfKept();
 }
 
 void StudioAnalytics::OnApplicationFocus(bool focused) {
-    if (!focused && !duplicate_) StoreRecord();
+    if (!focused && !duplicate_) StoreRecordIfKept();
 }
 
 void StudioAnalytics::OnApplicationQuit() {
-    if (!duplicate_) StoreRecord();
+    if (!duplicate_) StoreRecordIfKept();
 }
 
 void StudioAnalytics::OnDestroy() {
+    if (!duplicate_)
+        PGSDK::PlayerPrefsWipe::RemoveListener(
+            engine::Delegate<void()>(this, &StudioAnalytics::OnPlayerPrefsWiped));
     if (initializedToken_ != 0) Adrova::Instance().events().onInitialized.Unsubscribe(initializedToken_);
     initializedToken_ = 0;
 }

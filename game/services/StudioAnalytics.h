@@ -59,8 +59,17 @@ class StudioAnalytics : public engine::Component {
     void OnApplicationQuit() override;
     void OnDestroy() override;
 
+    // The preference store was wiped: the record starts again as on a first start, and is kept out
+    // of the store until it counts something new (a studio event's count, or its first ten seconds
+    // of play), so the wipe holds instead of the old record being stored again a frame later.
+    void OnPlayerPrefsWiped();
+    // True from a wipe until the record counts something new.
+    bool recordHeldBack() const { return heldBack_; }
+
   private:
     void StoreRecord();
+    // Stores the record unless it is held back after a wipe.
+    void StoreRecordIfKept();
     void OnSdkInitialized();
     // Whole seconds of total play time, as the studio events send it.
     float PlaytimeValue() const;
@@ -74,6 +83,7 @@ class StudioAnalytics : public engine::Component {
     // A studio event changed a count since the last store.
     bool countsChanged_ = false;
     bool duplicate_ = false;
+    bool heldBack_ = false;
 };
 
 }  // namespace TG::Studio::Analytics

@@ -8,6 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Object.h"
+#include "game/persistence/PlayerPrefsWipe.h"
 #include "tests/game/services/ServicesTestSupport.h"
 
 using services_test::WrittenEvent;
@@ -220,6 +222,53 @@ TEST_F(StudioAnalyticsTest, HugeStoredCountersNeitherOverflowNorBreakTheMileston
     EXPECT_EQ(StudioAnalytics::trackedDatas().totalDailySession, INT32_MAX);
     EXPECT_EQ(StudioAnalytics::trackedDatas().playerDatas.nbrOfDeaths, INT32_MAX);
     EXPECT_TRUE(Written("Playtime:TimePlayed:").empty());
+}
+
+TEST_F(StudioAnalyticsTest, AfterAPrefsWipeTheRecordStartsAgainAndIsStoredFromItsFirstTenSecondsOn) {
+    TrackedDatas record;
+    record.timePlayed = 500;
+    record.totalDailySession = 4;
+    record.lastDateConnection = SerializableDateTime::FromDate(2026, 5, 20, 9);
+    Store(record);
+    StudioAnalytics* analytics = Place();
+    Step(60);
+    ASSERT_EQ(Stored().totalDailySession, 5);
+
+    PGSDK::PlayerPrefsWipe::DeleteAll();
+    EXPECT_TRUE(analytics->recordHeldBack());
+    EXPECT_EQ(StudioAnalytics::trackedDatas(), [] {
+        TrackedDatas fresh;
+        fresh.lastDateConnection = SerializableDateTime::Now();
+        return fresh;
+    }());
+    // Nine and a half seconds of play, a commit of another change and a quit: still absent.
+    Step(9 * 60 + 30);
+    engine::PlayerPrefs::SetInt("SomethingElse", 1);
+    Step(1);
+    engine_.SendApplicationQuit();
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(TrackedDatas::kPlayerPrefKey));
+    // The first ten seconds of play counted since the wipe store it again.
+    Step(60);
+    EXPECT_FALSE(analytics->recordHeldBack());
+    ASSERT_TRUE(engine::PlayerPrefs::HasKey(TrackedDatas::kPlayerPrefKey));
+    EXPECT_GE(Stored().timePlayed, 10.0f);
+    EXPECT_LT(Stored().timePlayed, 11.0f);
+    EXPECT_EQ(Stored().totalDailySession, 0);
+}
+
+TEST_F(StudioAnalyticsTest, ADuplicateIgnoresAPrefsWipeAndIsNotCalledAfterItGoes) {
+    StudioAnalytics* live = Place();
+    Place();
+    Step(2);
+    // The duplicate removed itself; a wipe reaches only the live instance, and a gone one (the
+    // sanitizer build would see a call on it) none.
+    PGSDK::PlayerPrefsWipe::DeleteAll();
+    EXPECT_EQ(StudioAnalytics::Instance(), live);
+    EXPECT_TRUE(StudioAnalytics::Instance()->recordHeldBack());
+    engine::Destroy(StudioAnalytics::Instance()->gameObject());
+    Step(1);
+    PGSDK::PlayerPrefsWipe::DeleteAll();
+    EXPECT_EQ(StudioAnalytics::Instance(), nullptr);
 }
 
 // Several runs one after the other on one data folder, each with an engine of its own.
