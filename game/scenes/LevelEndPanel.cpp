@@ -1,5 +1,9 @@
 #include "game/scenes/LevelEndPanel.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <utility>
 
 #include "engine/anim/Animator.h"
@@ -29,6 +33,8 @@
 #include "game/progression/EndingManager.h"
 #include "game/progression/MoneyParticleManager.h"
 #include "game/scenes/SceneParts.h"
+#include "game/services/AdsManager.h"
+#include "sdk/Adrova.h"
 
 namespace game {
 
@@ -120,6 +126,74 @@ ButtonHolding* CollectButton(RectTransform* face, EndingGainManager* gain, Money
     return button;
 }
 
+// The "×2" offer: shown while the level end waits for the player's choice and a rewarded video
+// can be had; its press plays one, whose reward doubles the gain and then collects as the collect
+// button does. A video that fails, or is left before its end, leaves the panel as it was.
+class DoubleGainOffer : public engine::Component {
+  public:
+    static constexpr const char* kPlacement = "LevelEndDouble";
+
+    engine::WeakRef<EndingGainManager> gain;
+    engine::WeakRef<engine::GameObject> button;
+    // Presses the collect button's way (the popup, the coins, the payment, the reload).
+    engine::WeakRef<ButtonHolding> collect;
+
+    void Offer() {
+        EndingGainManager* g = gain.get();
+        AdsManager* ads = AdsManager::Primary();
+        if (g == nullptr || ads == nullptr || !g->levelEndOpen() || waiting_) return;
+        Listen();
+        if (!ads->TryShowRewardVideo(kPlacement, "")) Stop();
+        LateUpdate();
+    }
+
+    void LateUpdate() override {
+        GameObject* b = button.get();
+        if (b == nullptr) return;
+        const EndingGainManager* g = gain.get();
+        const AdsManager* ads = AdsManager::Primary();
+        const bool offered = g != nullptr && ads != nullptr && g->levelEndOpen() && !g->reloadPending() &&
+                             !waiting_ && ads->CanDisplayRewarded();
+        if (b->activeSelf() != offered) b->SetActive(offered);
+    }
+    void OnDestroy() override { Stop(); }
+
+  private:
+    void Listen() {
+        Adrova::EventHub& events = Adrova::Instance().events();
+        waiting_ = true;
+        rewarded_ = events.onRewardedVideoAdRewardedEvent.Subscribe(
+            [this](const Adrova::AdInfo& info, int, const std::string&) {
+                if (info.placementType == kPlacement) Rewarded();
+            });
+        closed_ = events.onRewardedVideoAdClosedEvent.Subscribe([this](const Adrova::AdInfo&) { Stop(); });
+        failed_ = events.onRewardedVideoAdShowFailedEvent.Subscribe(
+            [this](const Adrova::AdInfo&, const std::string&) { Stop(); });
+    }
+    void Stop() {
+        if (!waiting_) return;
+        waiting_ = false;
+        Adrova::EventHub& events = Adrova::Instance().events();
+        events.onRewardedVideoAdRewardedEvent.Unsubscribe(rewarded_);
+        events.onRewardedVideoAdClosedEvent.Unsubscribe(closed_);
+        events.onRewardedVideoAdShowFailedEvent.Unsubscribe(failed_);
+    }
+    void Rewarded() {
+        Stop();
+        EndingGainManager* g = gain.get();
+        if (g == nullptr || !g->levelEndOpen()) return;
+        const std::int64_t doubled = 2 * static_cast<std::int64_t>(g->gainAmount);
+        g->gainAmount = static_cast<int>(std::clamp<std::int64_t>(doubled, std::numeric_limits<int>::min(),
+                                                                  std::numeric_limits<int>::max()));
+        if (engine::Text* label = g->cashGainText.get())
+            label->setText(EndingGainManager::GainText(g->gainAmount));
+        if (ButtonHolding* c = collect.get()) c->onClickEvent.Invoke();
+    }
+
+    bool waiting_ = false;
+    Adrova::Signal::Token rewarded_ = 0, closed_ = 0, failed_ = 0;
+};
+
 // The reaction popup: fades in rising above the panel and fades out, on its animator's trigger.
 MoneyParticleManager* BuildPopup(engine::Transform* layer,
                                  std::shared_ptr<const engine::AnimationClip> clip) {
@@ -201,6 +275,15 @@ LevelEndPanel BuildLevelEndPanel(engine::Transform* canvas, RectTransform* money
     out.coins->coinTemplate = CoinTemplate(std::move(money));
     out.collectButton = CollectButton(collect, out.gain, out.popup, out.coins, buttonFeel);
     CollectButton(replace, out.gain, out.popup, out.coins, buttonFeel);
+    // On the layer, which stays active, so it can show the button it watches.
+    auto* offer = layer->gameObject()->AddComponent<DoubleGainOffer>();
+    offer->gain = out.gain;
+    offer->button = out.doubleButton;
+    offer->collect = out.collectButton;
+    auto* doublePress = out.doubleButton->AddComponent<ButtonHolding>();
+    doublePress->data = buttonFeel;
+    doublePress->onClickEvent.AddListener(engine::Delegate<void()>(offer, &DoubleGainOffer::Offer));
+    out.doubleOffer = doublePress;
     out.window->SetActive(false);
 
     out.bills = layer->gameObject()->AddComponent<Bills>();

@@ -1,6 +1,7 @@
 // The level's end in the level scene: the panel that shows the gain of a finished mine and pays it
 // ("collect"), the bills that fly from its gain label to the money counter, the coin pool, the
-// money popup, and the level-end event's listeners (the gain is computed and the panel shown).
+// money popup, the "×2" offer of a rewarded video, and the level-end event's listeners (the gain
+// is computed and the panel shown).
 #pragma once
 
 #include <memory>
@@ -39,10 +40,14 @@ struct LevelEndPanel {
     engine::Text* gainLabel = nullptr;
     // Collect: the popup, EndingGainManager.Pay, then Keep.
     ButtonHolding* collectButton = nullptr;
-    // Hidden: the collect button's stand-ins, and the "×2" offer, which waits for rewarded videos.
+    // Hidden: the collect button's stand-ins.
     engine::GameObject* fakeCollectButton = nullptr;
     engine::GameObject* replaceButton = nullptr;
+    // The "×2" offer, shown while the level end waits for the player and the ads manager can show
+    // a rewarded video (placement "LevelEndDouble"): its press plays one, whose reward doubles the
+    // gain and then collects as collect does; a video that fails or is left early changes nothing.
     engine::GameObject* doubleButton = nullptr;
+    ButtonHolding* doubleOffer = nullptr;
 };
 
 // Builds the level-end panel as the last layer of `canvas` (the 1080 × 1920 reference canvas),

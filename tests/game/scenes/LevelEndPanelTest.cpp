@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/input/Input.h"
@@ -35,6 +36,9 @@
 #include "game/progression/EndingManager.h"
 #include "game/progression/LevelLoader.h"
 #include "game/progression/MoneyParticleManager.h"
+#include "game/services/AdrovaHost.h"
+#include "game/services/AdsManager.h"
+#include "sdk/Adrova.h"
 #include "tests/game/progression/ProgressionTestSupport.h"
 #include "tests/support/EngineTest.h"
 
@@ -202,6 +206,128 @@ TEST_F(LevelEndPanelTest, TheCoinsAreGold) {
     auto* coin = panel.coins->coinsHolder->GetChild(0)->gameObject()->GetComponent<engine::MeshRenderer>();
     ASSERT_NE(coin, nullptr);
     EXPECT_EQ(coin->sharedMaterial()->color(), engine::Color::FromHex("#FFD23F"));
+}
+
+// The level end with the run's SDK and ads manager: the "×2" offer of a rewarded video.
+class LevelEndDoubleTest : public LevelEndPanelTest {
+  protected:
+    void SetUp() override {
+        GameObject::Create("Adrova")->AddComponent<AdrovaHost>();
+        engine::Engine::BuildScope scope;
+        ads = GameObject::Create("AdsManager")->AddComponent<AdsManager>();
+        ads->minTimeBetweenRewarded = 0;
+    }
+    void TearDown() override { Adrova::Instance().ForceAdsMode(std::nullopt); }
+    void StepUntilSdkReady() {
+        for (int i = 0; i < 120 && !Adrova::Instance().IsInitialized(); ++i)
+            Step();
+        ASSERT_TRUE(Adrova::Instance().IsInitialized());
+    }
+    engine::RectTransform* Double() const { return engine::RectTransform::Require(*panel.doubleButton); }
+    // Steps through the video's countdown, or `seconds` of it.
+    void Watch(double seconds = Adrova::Sdk::kRewardedVideoSeconds) {
+        Step(static_cast<int>(seconds * 60 + 0.5));
+    }
+    // The panel as the player left it: open, unpaid, the collect button there, the game running.
+    void ExpectPanelAsItWas(int gain) {
+        EXPECT_TRUE(panel.window->activeInHierarchy());
+        EXPECT_TRUE(panel.collectButton->gameObject()->activeInHierarchy());
+        EXPECT_TRUE(panel.gain->levelEndOpen());
+        EXPECT_EQ(panel.gain->gainAmount, gain);
+        EXPECT_EQ(panel.gainLabel->text(), EndingGainManager::GainText(gain));
+        EXPECT_EQ(money->Value(), 0);
+        EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    }
+
+    AdsManager* ads = nullptr;
+};
+
+TEST_F(LevelEndDoubleTest, TheOfferShowsOnlyWhileARewardedVideoCanBeHad) {
+    const struct {
+        std::optional<Adrova::AdsMode> mode;
+        bool offered;
+    } cases[] = {
+        {std::nullopt, true}, {Adrova::AdsMode::Unavailable, false}, {Adrova::AdsMode::Failing, true}};
+    StepUntilSdkReady();
+    EndTheLevel(20, 1.5f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode ? Adrova::AdsModeName(*c.mode) : "no setting");
+        Adrova::Instance().ForceAdsMode(c.mode);
+        Step();
+        EXPECT_EQ(panel.doubleButton->activeInHierarchy(), c.offered);
+    }
+    Adrova::Instance().ForceAdsMode(std::nullopt);
+    ads->RewardedEnabled = false;
+    Step();
+    EXPECT_FALSE(panel.doubleButton->activeSelf()) << "the ads manager's gate";
+    ads->RewardedEnabled = true;
+    // Hidden while another ad is on screen, back once it is gone.
+    Adrova::Instance().ShowInterstitial("LevelEnd");
+    Step();
+    EXPECT_FALSE(panel.doubleButton->activeSelf());
+    Watch(Adrova::Sdk::kInterstitialSeconds);
+    ASSERT_TRUE(Adrova::Instance().CloseAd());
+    Step();
+    EXPECT_TRUE(panel.doubleButton->activeSelf());
+    Tap(Collect());
+    EXPECT_FALSE(panel.doubleButton->activeSelf()) << "collected";
+}
+
+TEST_F(LevelEndDoubleTest, TheOfferIsHiddenBeforeTheLevelEndsAndWithoutAnSdk) {
+    Step();
+    EXPECT_FALSE(panel.doubleButton->activeSelf()) << "the SDK is still starting";
+    StepUntilSdkReady();
+    EXPECT_FALSE(panel.doubleButton->activeSelf()) << "the level goes on";
+}
+
+TEST_F(LevelEndDoubleTest, AVideoWatchedToItsEndDoublesTheGainThenCollects) {
+    StepUntilSdkReady();
+    EndTheLevel(20, 1.5f);
+    ASSERT_TRUE(panel.doubleButton->activeInHierarchy());
+    Tap(Double());
+    ASSERT_NE(Adrova::Instance().showingAd(), nullptr);
+    EXPECT_EQ(Adrova::Instance().showingAd()->info.adType, Adrova::AdType::RewardedVideo);
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "the game stands still under the video";
+    EXPECT_FALSE(panel.doubleButton->activeSelf());
+    Watch();
+    EXPECT_EQ(money->Value(), 0) << "granted as it closes";
+    ASSERT_TRUE(Adrova::Instance().CloseAd());
+    EXPECT_EQ(panel.gain->gainAmount, 60);
+    EXPECT_EQ(panel.gainLabel->text(), "+60$");
+    EXPECT_EQ(money->Value(), 60);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("CurrentLevelID"), 1);
+    EXPECT_FALSE(panel.gain->levelEndOpen());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    Tap(Collect());
+    EXPECT_EQ(money->Value(), 60) << "paid once";
+    Step(static_cast<int>(EndingGainManager::kReloadDelaySeconds * 60) + 5);
+    EXPECT_EQ(builds, 2) << "reloaded behind the payment, as collect does";
+}
+
+TEST_F(LevelEndDoubleTest, AVideoLeftEarlyOrFailingLeavesThePanelAsItWas) {
+    StepUntilSdkReady();
+    EndTheLevel(20, 1.5f);
+    Tap(Double());
+    Watch(Adrova::Sdk::kRewardedVideoSeconds - 1);
+    ASSERT_TRUE(Adrova::Instance().CloseAd());
+    Step();
+    ExpectPanelAsItWas(30);
+    EXPECT_TRUE(panel.doubleButton->activeSelf()) << "offered again";
+
+    Adrova::Instance().ForceAdsMode(Adrova::AdsMode::Failing);
+    Step();
+    Tap(Double());
+    EXPECT_EQ(Adrova::Instance().showingAd(), nullptr);
+    ExpectPanelAsItWas(30);
+    // A later video, of another placement, rewards nothing here.
+    Adrova::Instance().ForceAdsMode(std::nullopt);
+    Adrova::Instance().ShowRewardedVideoAd("Elsewhere");
+    Watch();
+    Adrova::Instance().CloseAd();
+    ExpectPanelAsItWas(30);
+
+    Tap(Collect());
+    EXPECT_EQ(money->Value(), 30);
 }
 
 }  // namespace
