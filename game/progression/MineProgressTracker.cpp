@@ -58,6 +58,7 @@ void MineProgressTracker::OnMineProgress(int destroyed, int total) {
 }
 
 void MineProgressTracker::OnMineCleared() {
+    if (!endsLevelOnClear) return;
     if (EndingManager* ending = EndingManager::Instance()) ending->EndingTrigger();
 }
 

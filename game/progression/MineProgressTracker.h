@@ -36,6 +36,9 @@ class MineProgressTracker : public engine::Component {
     // Optional displays: the share of the mine dug, and the level number the player sees.
     engine::WeakRef<Interface_XPBAR> experienceBar;
     engine::WeakRef<LifeXPController> levelNumber;
+    // When set, the last block starts the level's end at once; a scene that plays something in
+    // between (a slow motion) clears it and starts the end itself.
+    bool endsLevelOnClear = true;
 
   private:
     // The mine's first report is the level's start: the bar empties at once and shows what the
