@@ -148,7 +148,7 @@ AdsLayer BuildAdsLayer() {
     RectTransform* card = Rect("Card", screen->transform(), {0.5f, 0.5f}, {0, 80}, {900, 900});
     Picture(*card->gameObject(), kCard, 36, false);
     RectTransform* title = Rect("Title", card->transform(), {0.5f, 1}, {0, -90}, {860, 140});
-    p.title = Caption(title->transform(), 92, kAccent, AdPlaceholder::kInterstitialTitle);
+    p.title = Caption(title->transform(), 72, kAccent, AdPlaceholder::kInterstitialTitle);
     RectTransform* place = Rect("Placement", card->transform(), {0.5f, 1}, {0, -240}, {860, 80});
     p.placement = Caption(place->transform(), 46, kMuted);
     RectTransform* count = Rect("Countdown", card->transform(), {0.5f, 0.5f}, {0, -60}, {860, 200});
