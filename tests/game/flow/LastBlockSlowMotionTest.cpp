@@ -7,8 +7,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "game/flow/MyTimeManager.h"
+#include "game/mine/StoneBlock.h"
 #include "game/mine/StoneMineManager.h"
 #include "game/progression/EndingManager.h"
 #include "game/progression/MineProgressTracker.h"
@@ -95,4 +97,38 @@ TEST_F(LastBlock, TheBuilderTakesTheLevelsEndOverFromTheTracker) {
     EXPECT_FALSE(tracker->endsLevelOnClear);
     EXPECT_EQ(built->tracker.get(), tracker);
     EXPECT_TRUE(built->triggersEnding);
+}
+
+// A mine restored with no block left is cleared at its start: the level ends again, after the
+// slow motion, once, whichever of the mine and the component starts first.
+TEST_F(LastBlock, AMineRestoredDugOutEndsTheLevelOnceAfterTheSlowMotion) {
+    for (const bool mineFirst : {true, false}) {
+        SCOPED_TRACE(mineFirst);
+        endings_ = {};
+        engine::PlayerPrefs::SetFloat(game::StoneBlock::LifeKey(7, 0), 0);
+        game::StoneMineManager* mine = nullptr;
+        LastBlockSlowMotion* slowMotion = nullptr;
+        {
+            engine::Engine::BuildScope build;
+            const auto makeMine = [&] {
+                mine = GameObject::Create("Restored")->AddComponent<game::StoneMineManager>();
+                auto* block =
+                    GameObject::Create("Block", mine->transform())->AddComponent<game::StoneBlock>();
+                block->SetReference(0, 7);
+                mine->_stoneBlocks.emplace_back(block);
+            };
+            if (mineFirst) makeMine();
+            slowMotion = GameObject::Create("SlowMotion")->AddComponent<LastBlockSlowMotion>();
+            if (!mineFirst) makeMine();
+        }
+        slowMotion->mine = mine;
+        Step(1);
+        ASSERT_EQ(mine->DestroyedBlockCount(), 1);
+        EXPECT_TRUE(slowMotion->isPlaying());
+        Step(120);
+        EXPECT_EQ(endings_.timeScales.size(), 1u);
+        engine::Destroy(mine->gameObject());
+        engine::Destroy(slowMotion->gameObject());
+        Step(1);
+    }
 }
