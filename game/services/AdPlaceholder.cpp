@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/services/AdsManager.h"
 #include "sdk/Adrova.h"
 
 namespace game {
@@ -116,6 +117,7 @@ void AdPlaceholder::LateUpdate() {
 }
 
 AdsLayer BuildAdsLayer() {
+    if (AdsManager::Primary() == nullptr) AdsManager::Instance();
     AdsLayer out;
     GameObject* root = GameObject::Create("AdsCanvas");
     out.canvas = RectTransform::Require(*root);

@@ -66,8 +66,9 @@ struct AdsLayer {
 };
 
 // The canvas of the ads' placeholders over the scene's interface, on the 1080 x 1920 reference,
-// both hidden until the SDK has something to show. The scene needs an event system for the
-// buttons.
+// both hidden until the SDK has something to show; and the run's ads manager, made (with its
+// default tuning, kept across loads) when no scene has made one yet. The scene needs an event
+// system for the buttons.
 AdsLayer BuildAdsLayer();
 
 }  // namespace game

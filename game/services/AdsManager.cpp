@@ -121,6 +121,10 @@ bool AdsManager::TryShowRewardVideo(const std::string& placementName, const std:
     return true;
 }
 
+void AdsManager::ShowLevelEndInterstitial() {
+    if (AdsManager* ads = Primary()) ads->TryShowInterstitial(kLevelEndPlacement, "");
+}
+
 bool AdsManager::LoadBanner(engine::Color backgroundColor) {
     if (IsZeroColor(backgroundColor)) backgroundColor = engine::Color::White();
     if (!CanDisplayBanner()) return false;

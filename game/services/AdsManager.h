@@ -47,6 +47,12 @@ class AdsManager : public Singleton<AdsManager> {
     // time scale, asks the SDK to show the ad and returns true (the outcome comes as events).
     bool TryShowInterstitial(const std::string& placementName, const std::string& placementId);
     bool TryShowRewardVideo(const std::string& placementName, const std::string& placementId);
+    // The placement of the interstitial at a level's end.
+    static constexpr const char* kLevelEndPlacement = "LevelEnd";
+    // TryShowInterstitial(kLevelEndPlacement, "") on the first manager, when there is one: for the
+    // level-end event's listeners (a plain function, so it never outlives a manager it points to).
+    static void ShowLevelEndInterstitial();
+
     // Asks the SDK for a banner of `backgroundColor` (the zero colour means white) when banners
     // are allowed; it is shown when loaded.
     bool LoadBanner(engine::Color backgroundColor);

@@ -129,6 +129,10 @@ TEST_F(AdPlaceholderTest, AVideoRewardsOnlyWhenClosedAtItsEndAndSkippingGrantsNo
 }
 
 TEST_F(AdPlaceholderTest, TheBannerIsAStripAlongTheBottomInItsColourWhileTheSdkShowsIt) {
+    Step();  // the run's manager has its banner loaded and shown
+    ASSERT_TRUE(Adrova::Instance().IsBannerShowing());
+    Adrova::Instance().HideBanner();
+    Step();
     EXPECT_FALSE(layer.banner->gameObject()->activeSelf());
     Adrova::Instance().LoadBanner({0.9f, 0.95f, 1, 1});
     Step();
@@ -149,9 +153,13 @@ TEST_F(AdPlaceholderTest, TheBannerIsAStripAlongTheBottomInItsColourWhileTheSdkS
     EXPECT_FALSE(layer.banner->gameObject()->activeSelf());
 }
 
-TEST_F(AdPlaceholderTest, TheAdsManagersBannerShowsOnTheStrip) {
-    engine::GameObject::Create("AdsManager")->AddComponent<game::AdsManager>();
-    Step(2);
+TEST_F(AdPlaceholderTest, TheLayerMakesTheRunsAdsManagerOnceWhoseWhiteBannerShowsOnTheStrip) {
+    game::AdsManager* ads = game::AdsManager::Primary();
+    ASSERT_NE(ads, nullptr);
+    game::BuildAdsLayer();
+    Step();
+    EXPECT_EQ(engine::FindObjectsOfType<game::AdsManager>().size(), 1u);
+    EXPECT_EQ(game::AdsManager::Primary(), ads);
     EXPECT_TRUE(layer.banner->gameObject()->activeInHierarchy());
     EXPECT_EQ(layer.placeholder->bannerImage->color(), engine::Color::White());
 }

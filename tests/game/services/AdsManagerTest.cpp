@@ -253,4 +253,18 @@ TEST_F(AdsManagerTest, TheFirstManagerLoadsAWhiteBannerAndShowsItWhenLoaded) {
     EXPECT_EQ(Adrova::Instance().bannerColor(), (Adrova::Rgba{1, 1, 1, 1}));
 }
 
+TEST_F(AdsManagerTest, TheLevelEndsInterstitialGoesThroughTheFirstManagersGate) {
+    AdsManager::ShowLevelEndInterstitial();  // no manager: nothing
+    EXPECT_EQ(Adrova::Instance().showingAd(), nullptr);
+    AdsManager* ads = Make({30, 30, 60});
+    AdsManager::ShowLevelEndInterstitial();
+    EXPECT_EQ(Adrova::Instance().showingAd(), nullptr) << "the initial delay";
+    Wait(61);
+    AdsManager::ShowLevelEndInterstitial();
+    ASSERT_NE(Adrova::Instance().showingAd(), nullptr);
+    EXPECT_EQ(Adrova::Instance().showingAd()->info.placementType, AdsManager::kLevelEndPlacement);
+    EXPECT_EQ(ads->lastInterstitialTime(), AdsManager::Now());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+}
+
 }  // namespace
