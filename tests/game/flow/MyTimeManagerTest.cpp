@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
@@ -250,6 +251,38 @@ TEST_F(TimeEffects, AManagerGoneUnderASlowMotionGivesNormalSpeedBack) {
         engine::Destroy(manager->gameObject());
         Step(1);
         ExpectScale(1);
+    }
+}
+
+// The pause writes the time scale on its own and the manager does not coordinate with it: each of
+// the effect's steps starts from the time scale it finds, and each end restores the value it knows.
+TEST_F(TimeEffects, ThePauseAndTheEffectsEachWriteTheTimeScaleTheyKnow) {
+    struct Case {
+        const char* name;
+        std::function<void(MyTimeManager&)> start;
+        float pauseAfter;  // real seconds into the effect
+        float lookAfter;   // real seconds after the pause
+        bool pauseStands;  // the time scale is still 0 then
+    };
+    const Case cases[] = {
+        {"a linear ramp writes over it at its next frame", [](MyTimeManager& m) { m.SlowMotionIn(0.2f, 1); },
+         0.2f, 1.0f / 60, false},
+        {"a hold leaves it alone", [](MyTimeManager& m) { m.SlowMotionInOut(0.2f, 1, 0.1f, 0.3f); }, 0.2f,
+         0.5f, true},
+        {"a freeze's end gives back 1", [](MyTimeManager& m) { m.FreezeFrame(0.5f, 0.3f); }, 0.1f, 0.25f,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager_->SlowMotionOut(0);
+        c.start(*manager_);
+        Run(c.pauseAfter, 60);
+        game::PauseGameHelper::PauseGame(true, manager_);
+        Run(c.lookAfter, 60);
+        EXPECT_EQ(Time::timeScale() == 0, c.pauseStands);
+        EXPECT_TRUE(game::PauseGameHelper::IsPaused());
+        RunUntilDone(60);
+        game::PauseGameHelper::ForceUnpauseGame();
     }
 }
 
