@@ -220,18 +220,20 @@ TEST_F(AdsManagerTest, ASecondManagerNeitherListensNorFreezesTheGame) {
     Step();
     EXPECT_EQ(engine::FindObjectsOfType<AdsManager>().size(), 1u) << "the duplicate removed itself";
 
-    // Made meanwhile by the singleton's own look-up in another scene, and asked directly.
+    // Made meanwhile by the singleton's own look-up in another scene, and asked directly in the
+    // frame it is made, before it is gone: it writes no time scale of its own.
     AdsManager* third = Make({0, 0, 0}, "AdsManager (3)");
     ASSERT_TRUE(third->TryShowInterstitial("i", ""));
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
     EXPECT_EQ(first->lastInterstitialTime(), AdsManager::Now()) << "passed on to the first";
+    third->OnInterstitialAdClosed("unit");
+    third->OnRewardedVideoAdClosed("unit");
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f) << "the ad is still on screen";
+    third->OnRewardedVideoAdStarted("unit");
     WatchAndClose();
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     ASSERT_TRUE(first->TryShowRewardVideo("r", ""));
     WatchAndClose();
-    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
-    third->OnRewardedVideoAdClosed("unit");
-    third->OnInterstitialAdClosed("unit");
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);
     const double before = engine::Time::time();
     Step(10);
