@@ -282,7 +282,7 @@ engine::Button* WindowButton(const char* name, engine::Transform* parent, Vector
     return button;
 }
 
-// The round close button in the panel's top right corner: the player's own close, animated.
+// The red close button on the panel's top right corner: the player's own close, animated.
 void CloseButton(engine::Transform* panel, std::shared_ptr<const ButtonAnimations> feel, Window& window) {
     RectTransform* face = Face("CloseButton", panel, {1, 1}, {26, 26}, {116, 116}, kRed, nullptr, 0);
     face->setPivot({0.5f, 0.5f});
