@@ -326,4 +326,44 @@ std::shared_ptr<Mesh> MeshFactory::Rock(float radius, float roughness, uint32_t 
     return b.Build("Rock");
 }
 
+std::shared_ptr<Mesh> MeshFactory::Merge(const std::vector<Part>& parts, std::string name) {
+    std::vector<Vector3> vertices, normals;
+    std::vector<Color> colors;
+    std::vector<Vector2> uv;
+    std::vector<std::vector<uint32_t>> subMeshes(1);
+    for (const Part& part : parts) {
+        if (!part.mesh) continue;
+        const Mesh& mesh = *part.mesh;
+        const size_t base = vertices.size();
+        const size_t count = mesh.vertices().size();
+        const glm::mat3 turn = glm::transpose(glm::inverse(glm::mat3(part.pose)));
+        for (size_t i = 0; i < count; ++i) {
+            vertices.push_back(Vector3(part.pose * Vector4(mesh.vertices()[i], 1.0f)));
+            const Vector3 normal = mesh.normals().size() == count ? mesh.normals()[i] : math::kUp;
+            normals.push_back(math::Normalized(turn * normal));
+            colors.push_back(mesh.colors().size() == count ? mesh.colors()[i] : Color::White());
+            uv.push_back(mesh.uv().size() == count ? mesh.uv()[i] : Vector2(0, 0));
+        }
+        const bool mirrored = glm::determinant(glm::mat3(part.pose)) < 0;
+        if (static_cast<int>(subMeshes.size()) < mesh.subMeshCount())
+            subMeshes.resize(static_cast<size_t>(mesh.subMeshCount()));
+        for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
+            const std::vector<uint32_t>& from = mesh.GetTriangles(sub);
+            std::vector<uint32_t>& to = subMeshes[static_cast<size_t>(sub)];
+            for (size_t t = 0; t + 2 < from.size(); t += 3) {
+                const auto at = [&](size_t k) { return static_cast<uint32_t>(base + from[t + k]); };
+                to.insert(to.end(), {at(0), mirrored ? at(2) : at(1), mirrored ? at(1) : at(2)});
+            }
+        }
+    }
+    auto merged = std::make_shared<Mesh>(std::move(name));
+    merged->SetVertices(std::move(vertices));
+    merged->SetNormals(std::move(normals));
+    merged->SetColors(std::move(colors));
+    merged->SetUVs(std::move(uv));
+    for (size_t sub = 0; sub < subMeshes.size(); ++sub)
+        merged->SetTriangles(std::move(subMeshes[sub]), static_cast<int>(sub));
+    return merged;
+}
+
 }  // namespace engine

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
@@ -36,6 +38,19 @@ class MeshFactory {
     // `roughness` (0 to 0.5) of the radius, drawn from `seed`, so a handful of rocks from a few
     // seeds look hewn and different. The same seed gives the same rock.
     static std::shared_ptr<Mesh> Rock(float radius = 0.5f, float roughness = 0.25f, uint32_t seed = 0);
+
+    // A mesh placed at a pose, as one part of a merged mesh.
+    struct Part {
+        std::shared_ptr<const Mesh> mesh;
+        Matrix4x4 pose{1.0f};
+    };
+    // One mesh of several placed meshes, so parts that always move together draw from one
+    // renderer on one object instead of an object each. Each part's points go through its pose and
+    // its normals are turned with it; a pose that mirrors has its triangles wound the other way, so
+    // their fronts stay outside. Sub-mesh n of every part joins sub-mesh n of the result. What a
+    // part leaves out of its normals, colours or texture coordinates is filled with what a backend
+    // would draw for it (up, white, (0, 0)). Parts without a mesh are skipped.
+    static std::shared_ptr<Mesh> Merge(const std::vector<Part>& parts, std::string name = "Merged");
 };
 
 }  // namespace engine

@@ -41,8 +41,23 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s,
                                                       std::shared_ptr<FloatScriptableData> speed) {
     const int blockLayer = StoneMineGenerator::StoneBlockLayer();
     auto body = engine::MeshFactory::Cube(kMachineBodySize, 0.08f);
-    auto drillMesh = engine::MeshFactory::Cone(0.22f, 0.6f);
-    auto wheelMesh = engine::MeshFactory::Cylinder(0.2f, 0.14f, 14);
+    // The parts that never move on their own are drawn as part of the mesh of what carries them,
+    // so a crowd's frame has fewer objects to move: the cone lies along the spinning drill's X
+    // axis, tip forward, and the four wheels sit with their axles across the body, standing out a
+    // little at its sides.
+    auto drillMesh =
+        engine::MeshFactory::Merge({{engine::MeshFactory::Cone(0.22f, 0.6f),
+                                     glm::translate(engine::Matrix4x4(1.0f), Vector3(0.3f, 0, 0)) *
+                                         glm::mat4_cast(engine::math::Euler(0, 0, -90))}},
+                                   "Drill");
+    std::vector<engine::MeshFactory::Part> wheelParts;
+    const std::shared_ptr<const engine::Mesh> wheel = engine::MeshFactory::Cylinder(0.2f, 0.14f, 14);
+    for (const Vector3 at : {Vector3{-0.48f, 0.2f, 0.34f}, Vector3{0.48f, 0.2f, 0.34f},
+                             Vector3{-0.48f, 0.2f, -0.34f}, Vector3{0.48f, 0.2f, -0.34f}}) {
+        wheelParts.push_back({wheel, glm::translate(engine::Matrix4x4(1.0f), at) *
+                                         glm::mat4_cast(engine::math::Euler(0, 0, 90))});
+    }
+    auto wheels = engine::MeshFactory::Merge(wheelParts, "Wheels");
     auto bodyMaterial = FlatMaterial(Color::FromHex("#FFC21A"));
     auto drillMaterial = FlatMaterial(Color::FromHex("#3A3A3A"));
     return engine::Prefab::Make("Minion", [=](GameObject& root) {
@@ -73,16 +88,10 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s,
         hullRenderer->setBlobShadow(true);
         // The body wears the paint job chosen in the shop; the drill and wheels stay dark.
         root.AddComponent<MachinePaint>()->renderers = {hullRenderer};
-        // Four wheels, axles across the body, standing out a little at its sides.
-        for (const Vector3 at : {Vector3{-0.48f, 0.2f, 0.34f}, Vector3{0.48f, 0.2f, 0.34f},
-                                 Vector3{-0.48f, 0.2f, -0.34f}, Vector3{0.48f, 0.2f, -0.34f}}) {
-            GameObject* wheel = GameObject::Create("Wheel", model->transform());
-            wheel->transform()->setLocalPosition(at);
-            wheel->transform()->setLocalRotation(engine::math::Euler(0, 0, 90));
-            auto* wheelRenderer = wheel->AddComponent<engine::MeshRenderer>();
-            wheelRenderer->setMesh(wheelMesh);
-            wheelRenderer->setSharedMaterial(drillMaterial);
-        }
+        GameObject* wheelSet = GameObject::Create("Wheels", model->transform());
+        auto* wheelRenderer = wheelSet->AddComponent<engine::MeshRenderer>();
+        wheelRenderer->setMesh(wheels);
+        wheelRenderer->setSharedMaterial(drillMaterial);
 
         // The drill at the front of the body. The head's push is measured in the mount's units,
         // a fifth of the world's, so its stroke (up to about 2.5 units as the block wears) is a
@@ -97,10 +106,7 @@ std::shared_ptr<const engine::Prefab> MachineTemplate(const LevelSettings& s,
         drill->transform()->setLocalRotation(engine::math::Euler(0, -90, 0));
         drill->transform()->setLocalScale(Vector3(1, 1, 1) / kDrillMountScale);
         auto* spin = drill->AddComponent<DrillMinionAnimation>();
-        GameObject* cone = GameObject::Create("Cone", drill->transform());
-        cone->transform()->setLocalPosition({0.3f, 0, 0});
-        cone->transform()->setLocalRotation(engine::math::Euler(0, 0, -90));
-        auto* coneRenderer = cone->AddComponent<engine::MeshRenderer>();
+        auto* coneRenderer = drill->AddComponent<engine::MeshRenderer>();
         coneRenderer->setMesh(drillMesh);
         coneRenderer->setSharedMaterial(drillMaterial);
         // Stone dust kicked up and back from the tip, left in the world as the machine moves.

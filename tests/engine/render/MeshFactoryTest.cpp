@@ -198,3 +198,87 @@ TEST(Bounds, EncapsulateContainsAndTransform) {
     EXPECT_NEAR(t.extents.z, 2, 1e-5f);
     EXPECT_NEAR(t.center.z, -1, 1e-5f);
 }
+
+TEST(MeshFactory, MergedPartsKeepTheirPlaceTheirFrontsAndTheirLook) {
+    // Poses that move, turn, stretch and mirror: each part's triangles land where its pose puts
+    // them, with flat normals on their clockwise fronts and those fronts still outside the part.
+    struct Case {
+        const char* name;
+        Matrix4x4 pose;
+    };
+    const Matrix4x4 moved = glm::translate(Matrix4x4(1.0f), Vector3(3, -1, 2));
+    const Case cases[] = {
+        {"placed", moved},
+        {"turned", moved * glm::mat4_cast(math::Euler(30, 60, 90))},
+        {"stretched", moved * glm::scale(Matrix4x4(1.0f), Vector3(2, 0.5f, 3))},
+        {"mirrored", moved * glm::scale(Matrix4x4(1.0f), Vector3(-1, 1, 1))},
+    };
+    const std::shared_ptr<const Mesh> cube = MeshFactory::Cube({1, 2, 1}, 0, 0.2f, 5);
+    const std::shared_ptr<const Mesh> cone = MeshFactory::Cone(0.5f, 1, 6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Matrix4x4 second = glm::translate(Matrix4x4(1.0f), Vector3(0, 5, 0)) * c.pose;
+        const auto merged = MeshFactory::Merge({{cube, c.pose}, {nullptr, Matrix4x4(1.0f)}, {cone, second}});
+        ASSERT_EQ(merged->vertexCount(), cube->vertexCount() + cone->vertexCount());
+        ASSERT_EQ(merged->indexCount(), cube->indexCount() + cone->indexCount());
+        ASSERT_EQ(merged->normals().size(), merged->vertices().size());
+        const size_t cubeIndices = cube->GetTriangles().size();
+        const auto& t = merged->GetTriangles();
+        for (size_t i = 0; i < t.size(); i += 3) {
+            const bool onCube = i < cubeIndices;
+            const Mesh& part = onCube ? *cube : *cone;
+            const Matrix4x4& pose = onCube ? c.pose : second;
+            const size_t base = onCube ? 0 : static_cast<size_t>(cube->vertexCount());
+            const size_t from = onCube ? i : i - cubeIndices;
+            const Vector3 a = merged->vertices()[t[i]], b = merged->vertices()[t[i + 1]],
+                          d = merged->vertices()[t[i + 2]];
+            // The same corners as the part's own triangle, carried through the pose.
+            std::vector<Vector3> own, got{a, b, d};
+            for (int k = 0; k < 3; ++k) {
+                own.push_back(Vector3(pose * Vector4(part.vertices()[part.GetTriangles()[from + k]], 1)));
+                ASSERT_LT(t[i + k] - base, static_cast<size_t>(part.vertexCount()));
+            }
+            for (const Vector3& p : own) {
+                ASSERT_TRUE(std::any_of(got.begin(), got.end(),
+                                        [&](Vector3 q) { return glm::distance(p, q) < 1e-4f; }))
+                    << "triangle " << i / 3;
+            }
+            const Vector3 face = math::Normalized(glm::cross(b - a, d - a));
+            // Both shapes are centred on their origin.
+            const Vector3 centre = Vector3(pose[3]);
+            ASSERT_GT(glm::dot(face, (a + b + d) / 3.0f - centre), 0)
+                << "triangle " << i / 3 << " faces inward";
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_NEAR(glm::dot(merged->normals()[t[i + k]], face), 1.0f, 1e-3f) << "triangle " << i / 3;
+                ASSERT_EQ(merged->colors()[t[i + k]], part.colors()[t[i + k] - base]);
+                ASSERT_EQ(merged->uv()[t[i + k]], part.uv()[t[i + k] - base]);
+            }
+        }
+    }
+}
+
+TEST(MeshFactory, MergedPartsJoinTheirSubMeshesAndFillWhatAPartLeftOut) {
+    // A bare triangle with no normals, colours or texture coordinates, in sub-mesh 1 only.
+    auto bare = std::make_shared<Mesh>("bare");
+    bare->SetVertices({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}});
+    bare->SetTriangles({0, 1, 2}, 1);
+    const std::shared_ptr<const Mesh> quad = MeshFactory::Quad();
+    const auto merged = MeshFactory::Merge(
+        {{quad, Matrix4x4(1.0f)}, {bare, glm::mat4_cast(math::Euler(0, 0, 180))}, {quad, Matrix4x4(1.0f)}},
+        "both");
+    EXPECT_EQ(merged->name(), "both");
+    ASSERT_EQ(merged->subMeshCount(), 2);
+    EXPECT_EQ(merged->GetTriangles(0).size(), 2 * quad->GetTriangles(0).size());
+    const uint32_t bareBase = static_cast<uint32_t>(quad->vertexCount());
+    EXPECT_EQ(merged->GetTriangles(1), (std::vector<uint32_t>{bareBase, bareBase + 1, bareBase + 2}));
+    for (uint32_t k = 0; k < 3; ++k) {
+        // The up a backend would have used, turned upside down with the triangle.
+        EXPECT_NEAR(glm::dot(merged->normals()[bareBase + k], -math::kUp), 1.0f, 1e-5f);
+        EXPECT_EQ(merged->colors()[bareBase + k], Color::White());
+        EXPECT_EQ(merged->uv()[bareBase + k], Vector2(0, 0));
+    }
+    // The second quad's indices point at its own copy of the corners.
+    const auto& first = merged->GetTriangles(0);
+    for (size_t i = quad->GetTriangles(0).size(); i < first.size(); ++i)
+        EXPECT_GE(first[i], bareBase + 3);
+}
