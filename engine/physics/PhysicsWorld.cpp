@@ -21,7 +21,8 @@ namespace engine {
 
 namespace {
 // Broadphase groups. Two objects are paired only when each one's group is in the other's mask, which
-// keeps still colliders from ever being paired with each other or with moving solids.
+// keeps still colliders from ever being paired with each other or with moving solids, and moving
+// solids from being paired with each other.
 constexpr int kStaticGroup = 1 << 0;
 constexpr int kStaticTriggerGroup = 1 << 1;
 constexpr int kMovingGroup = 1 << 2;  // moved colliders without a body, and kinematic bodies
@@ -50,9 +51,13 @@ constexpr int MaskFor(int group) {
 constexpr int kColliderOwner = 1;
 constexpr int kBodyOwner = 2;
 
-// A still collider loaded for a nearby mover stays this many steps after the last one left.
+// A solid without a body meets only bodies and triggers, so it is in the simulation only while one of
+// those is near: a still field costs nothing, and neither does a crowd moved by hand, whose members
+// would otherwise be walked against one another in the broadphase every step only to be refused
+// as a pair. One loaded for something near stays this many steps after the last one left.
 constexpr int64_t kKeepLoadedSteps = 50;
-// Slack around a mover's box when looking for still colliders it may touch in the coming step.
+// Slack around a box when looking for the solids it may touch in the coming step; well beyond the
+// gap at which Bullet begins to track a pair, so a pair is there before its first contact.
 constexpr float kNearSlack = 0.25f;
 // A collision that has begun lasts while its contacts stay within this gap (Bullet keeps contact
 // points up to its breaking threshold), so a resting body does not re-enter at every jitter.
@@ -130,6 +135,7 @@ struct PhysicsWorld::Impl {
         int64_t lastNeededStep = 0;
         bool listedAsLoaded = false;
         bool listedAsMover = false;
+        bool listedAsStillTrigger = false;
     };
 
     struct BodyRecord {
@@ -345,13 +351,17 @@ struct PhysicsWorld::Impl {
         world.addCollisionObject(&o, group, MaskFor(group));
         r.inSim = true;
         r.simGroup = group;
-        if (r.role == Role::StaticSolid && !r.listedAsLoaded) {
+        if (LoadedWhenNear(r.role) && !r.listedAsLoaded) {
             r.listedAsLoaded = true;
-            loadedStill.push_back(slot);
+            loadedNear.push_back(slot);
         }
         if (r.role == Role::MovingTrigger && !r.listedAsMover) {
             r.listedAsMover = true;
             movingTriggers.push_back(slot);
+        }
+        if (r.role == Role::StaticTrigger && !r.listedAsStillTrigger) {
+            r.listedAsStillTrigger = true;
+            stillTriggers.push_back(slot);
         }
     }
 
@@ -410,11 +420,11 @@ struct PhysicsWorld::Impl {
                 break;
             }
             case Role::StaticSolid:
-                // Loaded only while a mover is near; when loaded, follow the move.
+            case Role::MovingSolid:
+                // Loaded only while something it can meet is near; when loaded, follow the move.
                 if (r.inSim) PlaceObject(r, slot);
                 break;
             case Role::StaticTrigger:
-            case Role::MovingSolid:
             case Role::MovingTrigger:
                 PlaceObject(r, slot);
                 break;
@@ -600,14 +610,18 @@ struct PhysicsWorld::Impl {
         rb.wakeRequested_ = rb.sleepRequested_ = false;
     }
 
-    // ---- Still colliders near movers
+    // ---- Solids without a body near what they can meet
 
-    void LoadNear(Vector3 min, Vector3 max) {
+    static bool LoadedWhenNear(Role role) { return role == Role::StaticSolid || role == Role::MovingSolid; }
+
+    // Loads the solids without a body around a box: the moving ones, and the still ones too when
+    // what is there meets them (a still trigger does not).
+    void LoadNear(Vector3 min, Vector3 max, bool stillToo) {
         grid.CollectInBox(min - Vector3(kNearSlack), max + Vector3(kNearSlack), nearScratch);
         for (Collider* c : nearScratch) {
             const int slot = c->slot_;
             ColliderRecord& r = colliders[slot];
-            if (r.role != Role::StaticSolid) continue;
+            if (r.role != Role::MovingSolid && !(stillToo && r.role == Role::StaticSolid)) continue;
             r.lastNeededStep = stepCount;
             if (r.inSim) continue;
             if (!r.hasBuiltShape) BuildShape(r, false);
@@ -615,14 +629,14 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    void LoadStillNearMovers() {
+    void LoadNearWhatTheyMeet() {
         const float dt = Time::fixedDeltaTime();
         for (BodyRecord& b : bodies) {
             if (!b.alive || !b.inSim || b.simGroup != kDynamicGroup || b.parts.empty()) continue;
             btVector3 lo, hi;
             b.compound->getAabb(b.body->getWorldTransform(), lo, hi);
             const Vector3 reach(FromBt(b.body->getLinearVelocity()).length() * dt);
-            LoadNear(FromBt(lo) - reach, FromBt(hi) + reach);
+            LoadNear(FromBt(lo) - reach, FromBt(hi) + reach, true);
         }
         size_t keep = 0;
         for (size_t i = 0; i < movingTriggers.size(); ++i) {
@@ -635,15 +649,30 @@ struct PhysicsWorld::Impl {
             movingTriggers[keep++] = slot;
             btVector3 lo, hi;
             r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), lo, hi);
-            LoadNear(FromBt(lo), FromBt(hi));
+            LoadNear(FromBt(lo), FromBt(hi), true);
         }
         movingTriggers.resize(keep);
 
         keep = 0;
-        for (size_t i = 0; i < loadedStill.size(); ++i) {
-            const int slot = loadedStill[i];
+        for (size_t i = 0; i < stillTriggers.size(); ++i) {
+            const int slot = stillTriggers[i];
             ColliderRecord& r = colliders[slot];
-            if (!r.alive || r.role != Role::StaticSolid || !r.inSim) {
+            if (!r.alive || r.role != Role::StaticTrigger || !r.inSim) {
+                r.listedAsStillTrigger = false;
+                continue;
+            }
+            stillTriggers[keep++] = slot;
+            btVector3 lo, hi;
+            r.object->getCollisionShape()->getAabb(r.object->getWorldTransform(), lo, hi);
+            LoadNear(FromBt(lo), FromBt(hi), false);
+        }
+        stillTriggers.resize(keep);
+
+        keep = 0;
+        for (size_t i = 0; i < loadedNear.size(); ++i) {
+            const int slot = loadedNear[i];
+            ColliderRecord& r = colliders[slot];
+            if (!r.alive || !LoadedWhenNear(r.role) || !r.inSim) {
                 r.listedAsLoaded = false;
                 continue;
             }
@@ -652,9 +681,9 @@ struct PhysicsWorld::Impl {
                 r.listedAsLoaded = false;
                 continue;
             }
-            loadedStill[keep++] = slot;
+            loadedNear[keep++] = slot;
         }
-        loadedStill.resize(keep);
+        loadedNear.resize(keep);
     }
 
     // ---- The step
@@ -680,7 +709,7 @@ struct PhysicsWorld::Impl {
         }
         // Every compound that held a retired shape has been rebuilt by now.
         retiredShapes.clear();
-        LoadStillNearMovers();
+        LoadNearWhatTheyMeet();
     }
 
     void WriteBackBodies() {
@@ -889,8 +918,9 @@ struct PhysicsWorld::Impl {
     // Changes whenever a body joins or leaves the world (enabled, disabled, destroyed).
     uint64_t bodiesVersion = 0;
     std::vector<Newcomer> unsettled;
-    std::vector<int> loadedStill;
+    std::vector<int> loadedNear;
     std::vector<int> movingTriggers;
+    std::vector<int> stillTriggers;
     std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;
     uint32_t generations = 0;
     int liveColliders = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/physics/PlaneCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -91,6 +94,37 @@ TEST_F(PhysicsTest, AStillFieldCostsTheSimulationNothingUntilABodyComesNear) {
     ball->SetActive(false);
     PhysicsStep(60);
     EXPECT_EQ(world.simulatedObjectCount(), 0) << "they leave the simulation once the body is gone";
+}
+
+TEST_F(PhysicsTest, SolidsMovedByHandCostTheSimulationNothingUntilSomethingTheyMeetComesNear) {
+    // A row of solids without bodies, each moved by its transform as a crowd's members are.
+    std::vector<GameObject*> row;
+    for (int i = 0; i < 40; ++i)
+        row.push_back(Box("cart" + std::to_string(i), {2.0f * i, 0, 0}));
+    PhysicsStep();
+    for (int step = 1; step <= 3; ++step) {
+        for (GameObject* cart : row)
+            cart->transform()->setPosition(cart->transform()->position() + Vector3(0, 0, 0.1f));
+        PhysicsStep();
+    }
+    PhysicsWorld& world = PhysicsWorld::Current();
+    EXPECT_EQ(world.simulatedObjectCount(), 0) << "they meet neither one another nor still solids";
+
+    // A still trigger over one of them, and a body dropped onto another.
+    GameObject* hub = Box("hub", {20, 0, 0.3f}, {2, 2, 2});
+    hub->GetComponent<BoxCollider>()->setIsTrigger(true);
+    auto* hubCalls = hub->AddComponent<Recorder>();
+    GameObject* ball = Ball("ball", {60, 3, 0.3f}, 0.5f);
+    ball->AddComponent<Rigidbody>();
+    PhysicsStep(100);
+    EXPECT_EQ(hubCalls->calls, (std::vector<std::string>{"enter:cart10"}));
+    EXPECT_NEAR(ball->transform()->position().y, 1.0f, 0.05f) << "it lands on the cart under it";
+    EXPECT_LE(world.simulatedObjectCount(), 2 + 2) << "only the two carts under them join them";
+
+    hub->SetActive(false);
+    ball->SetActive(false);
+    PhysicsStep(60);
+    EXPECT_EQ(world.simulatedObjectCount(), 0) << "the carts leave the simulation once nothing is near";
 }
 
 TEST_F(Drop, QueriesFindTheBallWhereTheBodyTookIt) {

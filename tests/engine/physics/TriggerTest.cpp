@@ -211,3 +211,29 @@ TEST_F(PhysicsTest, AKinematicBodyWalkedByItsTransformEntersAndLeavesAStillTrigg
     }
     EXPECT_EQ(calls->calls, (Calls{"enter:minion", "exit:minion"}));
 }
+
+TEST_F(PhysicsTest, ASolidWalkedByItsTransformEntersAndLeavesTriggersAtAnyPace) {
+    // Steps from a crawl to one that crosses most of the trigger at once, past a still trigger and
+    // a trigger carried by a kinematic body that stands still; each is entered and left once.
+    for (const float pace : {0.02f, 0.2f, 1.5f}) {
+        SCOPED_TRACE(testing::Message() << "pace " << pace);
+        GameObject* hub = Box("hub", {0, 0, 0}, {2, 2, 2});
+        hub->GetComponent<BoxCollider>()->setIsTrigger(true);
+        auto* hubCalls = hub->AddComponent<Recorder>();
+        GameObject* carried = Box("carried", {6, 0, 0}, {2, 2, 2});
+        carried->GetComponent<BoxCollider>()->setIsTrigger(true);
+        carried->AddComponent<Rigidbody>()->setIsKinematic(true);
+        auto* carriedCalls = carried->AddComponent<Recorder>();
+        GameObject* minion = Box("minion", {-4, 0, 0}, {0.5f, 0.5f, 0.5f}, 9);
+        PhysicsStep();
+        for (float x = -4; x <= 10; x += pace) {
+            minion->transform()->setPosition({x, 0, 0});
+            PhysicsStep();
+        }
+        EXPECT_EQ(hubCalls->calls, (Calls{"enter:minion", "exit:minion"}));
+        EXPECT_EQ(carriedCalls->calls, (Calls{"enter:minion", "exit:minion"}));
+        for (GameObject* o : {hub, carried, minion})
+            Destroy(o);
+        PhysicsStep();
+    }
+}
