@@ -98,6 +98,17 @@ float Canvas::KeptGroupAlpha(float alpha) const {
     return alpha;
 }
 
+bool Canvas::KeptGroupAtZero() const {
+    int stopAfter = std::numeric_limits<int>::max();
+    for (const GroupAt& at : groups_) {
+        if (at.level > stopAfter) break;
+        if (!at.group->enabled()) continue;
+        if (at.group->alpha() == 0) return true;
+        if (at.group->ignoreParentGroups()) stopAfter = at.level;
+    }
+    return false;
+}
+
 struct Canvas::BranchWalk {
     std::vector<Graphic*>& graphics;
     std::vector<float>* opacities;
@@ -204,6 +215,7 @@ RectTransform* Canvas::rectTransform() {
 void Canvas::setRenderMode(RenderMode mode) {
     if (mode == renderMode_) return;
     renderMode_ = mode;
+    NoteVisibilityChanged();
     // The rectangle is handed back to its anchors; the next layout takes it over the new way.
     RectTransform* rect = rectTransform();
     rect->placedByCanvas_ = false;

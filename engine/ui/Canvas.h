@@ -48,7 +48,10 @@ class Canvas : public Component {
     void setSortingOrder(int order) { sortingOrder_ = order; }
     // For a nested canvas: draw by its own sortingOrder instead of with its root.
     bool overrideSorting() const { return overrideSorting_; }
-    void setOverrideSorting(bool value) { overrideSorting_ = value; }
+    void setOverrideSorting(bool value) {
+        if (value != overrideSorting_) NoteVisibilityChanged();
+        overrideSorting_ = value;
+    }
 
     // Screen pixels per canvas unit: the scaler's answer, else the factor set here. A world-space
     // canvas has no fixed answer, so the factor set here is the resolution its text and curves
@@ -87,12 +90,25 @@ class Canvas : public Component {
     // looked at again only when the objects around them changed or a canvas, group or graphic
     // came or went anywhere. Alphas and enabled and active flags are read live from what is kept,
     // so fades and toggles need no refresh.
-    static void NoteGroupsOrCanvasesChanged() { ++ancestryTypesVersion_, ++branchTypesVersion_; }
+    static void NoteGroupsOrCanvasesChanged() {
+        ++ancestryTypesVersion_, ++branchTypesVersion_;
+        NoteVisibilityChanged();
+    }
+    // Whether a canvas draws on its own and whether a group above it fades it out entirely follow
+    // only from the canvases and groups above it, which of their alphas are 0, their enabled flags,
+    // render modes and sorting, and the hierarchy: any change to those changes this version. The
+    // interface pass keeps which canvases it left out, and looks at them again only when it or the
+    // hierarchy changed, so a crowd's hidden signs cost it nothing.
+    static void NoteVisibilityChanged() { ++visibilityVersion_; }
+    static uint64_t visibilityVersion() { return visibilityVersion_; }
     static void NoteGraphicsChanged() { ++branchTypesVersion_; }
     void RefreshAncestry() const;
     bool AncestryCurrent() const;
     // GroupAlpha right after the ancestry was brought up to date.
     float KeptGroupAlpha(float alpha = 1) const;
+    // Whether one of the groups KeptGroupAlpha multiplies has an alpha of 0 (rather than alphas
+    // too small to multiply), which only a change that notes visibility can undo.
+    bool KeptGroupAtZero() const;
 
     // The graphics of the canvas's branch that draw (active and enabled), in hierarchy order,
     // leaving out the branch of a nested canvas that is disabled or draws in its own turn; with
@@ -115,6 +131,7 @@ class Canvas : public Component {
 
     static inline uint64_t ancestryTypesVersion_ = 1;
     static inline uint64_t branchTypesVersion_ = 1;
+    static inline uint64_t visibilityVersion_ = 1;
     struct GroupAt {
         CanvasGroup* group;
         int level;  // 0 on the canvas's object, 1 on its parent, and so on up

@@ -33,6 +33,28 @@ CanvasGroup::~CanvasGroup() {
     Canvas::NoteGroupsOrCanvasesChanged();
 }
 
+// Whether the canvases below are faded out entirely depends on these. Of the alpha only whether it
+// is 0 counts, so a fade tells the interface pass once as it leaves 0 and once as it reaches it.
+void CanvasGroup::setAlpha(float alpha) {
+    alpha = math::Clamp01(alpha);
+    if ((alpha == 0) != (alpha_ == 0)) Canvas::NoteVisibilityChanged();
+    alpha_ = alpha;
+}
+
+void CanvasGroup::setIgnoreParentGroups(bool value) {
+    if (value == ignoreParentGroups_) return;
+    ignoreParentGroups_ = value;
+    Canvas::NoteVisibilityChanged();
+}
+
+void CanvasGroup::OnEnable() {
+    Canvas::NoteVisibilityChanged();
+}
+
+void CanvasGroup::OnDisable() {
+    Canvas::NoteVisibilityChanged();
+}
+
 bool CanvasGroup::RaycastsAllowed(const GameObject& object) {
     bool allowed = true;
     ForEachGroup(object, [&allowed](CanvasGroup& g) {

@@ -17,14 +17,17 @@ class CanvasGroup : public Component {
 
     // [0, 1]
     float alpha() const { return alpha_; }
-    void setAlpha(float alpha) { alpha_ = math::Clamp01(alpha); }
+    void setAlpha(float alpha);
     bool interactable() const { return interactable_; }
     void setInteractable(bool value) { interactable_ = value; }
     bool blocksRaycasts() const { return blocksRaycasts_; }
     void setBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
     // Stops the groups above this one from affecting this branch.
     bool ignoreParentGroups() const { return ignoreParentGroups_; }
-    void setIgnoreParentGroups(bool value) { ignoreParentGroups_ = value; }
+    void setIgnoreParentGroups(bool value);
+
+    void OnEnable() override;
+    void OnDisable() override;
 
     // The combined effect of the enabled groups at and above `object`. (Their alpha is combined by
     // the canvas that holds them, which keeps its groups: Canvas::GroupAlpha.)

@@ -25,11 +25,22 @@ UISystem::UISystem() {
 UISystem::~UISystem() = default;
 
 void UISystem::AddCanvas(Canvas* canvas) {
-    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) != canvases_.end()) return;
+    // Another canvas coming or going leaves out no more and no fewer of the rest.
+    canvases_.push_back(canvas);
+    if (leftOutKnown_) leftOut_.push_back(0);
 }
 
 void UISystem::RemoveCanvas(Canvas* canvas) {
-    std::erase(canvases_, canvas);
+    const auto it = std::find(canvases_.begin(), canvases_.end(), canvas);
+    if (it == canvases_.end()) return;
+    if (leftOutKnown_) leftOut_.erase(leftOut_.begin() + (it - canvases_.begin()));
+    canvases_.erase(it);
+}
+
+bool UISystem::LeftOutCurrent() const {
+    return leftOutKnown_ && leftOutVisibility_ == Canvas::visibilityVersion() &&
+           leftOutHierarchy_ == Transform::hierarchyVersion() && leftOut_.size() == canvases_.size();
 }
 
 void UISystem::UpdateLayouts() {
@@ -41,16 +52,27 @@ void UISystem::UpdateLayouts() {
 std::vector<UISystem::CanvasGraphics> UISystem::CollectByCanvas(bool withWorld) {
     std::vector<CanvasGraphics> groups;
     const Camera* camera = Camera::main();
-    for (Canvas* c : canvases_) {
+    const bool known = LeftOutCurrent();
+    if (!known) leftOut_.assign(canvases_.size(), 0);
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        if (known && leftOut_[i] != 0) continue;
+        Canvas* c = canvases_[i];
         if (!c->isActiveAndEnabled()) continue;
         // The canvas keeps what lies above it: its root and its groups come from one check.
         const Canvas* root = c->rootCanvas();
-        if (root != c && !c->overrideSorting()) continue;
+        if (root != c && !c->overrideSorting()) {
+            leftOut_[i] = 1;
+            continue;
+        }
         const bool inWorld = root->renderMode() == Canvas::RenderMode::WorldSpace;
         CanvasGraphics group{c, inWorld, c->sortingOrder(), 0, {}, {}};
         if (inWorld) {
-            // A panel in the world is never hit, and one faded out entirely has nothing to show.
-            if (!withWorld || c->KeptGroupAlpha() <= 0) continue;
+            // One faded out entirely has nothing to show, and a panel in the world is never hit.
+            if (c->KeptGroupAlpha() <= 0) {
+                leftOut_[i] = c->KeptGroupAtZero() ? 1 : 0;
+                continue;
+            }
+            if (!withWorld) continue;
             if (camera != nullptr) {
                 const Transform* eye = camera->transform();
                 group.depth = glm::dot(c->transform()->position() - eye->position(), eye->forward());
@@ -60,6 +82,9 @@ std::vector<UISystem::CanvasGraphics> UISystem::CollectByCanvas(bool withWorld) 
         c->CollectBranch(group.graphics, withWorld ? &group.opacities : nullptr);
         groups.push_back(std::move(group));
     }
+    leftOutKnown_ = true;
+    leftOutVisibility_ = Canvas::visibilityVersion();
+    leftOutHierarchy_ = Transform::hierarchyVersion();
     // Panels in the world blend over one another without hiding each other: the farthest first.
     std::stable_sort(groups.begin(), groups.end(), [](const CanvasGraphics& a, const CanvasGraphics& b) {
         if (a.inWorld != b.inWorld) return a.inWorld;

@@ -75,6 +75,8 @@ class UISystem : public EngineSystem, public InterfaceOverlay {
     // The canvases that draw on their own, in draw order (the world's first, as the main camera
     // sees them), each with its graphics (and their opacities, when the world is wanted: drawing).
     std::vector<CanvasGraphics> CollectByCanvas(bool withWorld);
+    // Whether the left-out marks below still hold: nothing that decides them changed since.
+    bool LeftOutCurrent() const;
     // Moves a graphic's mesh into the world (the screen, for a screen canvas) as drawn quads.
     template <class Drawn>
     void AddMesh(const UIMesh& mesh, const Matrix4x4& toWorld, float opacity, std::vector<Drawn>& out);
@@ -83,6 +85,12 @@ class UISystem : public EngineSystem, public InterfaceOverlay {
     void HandOver(const std::vector<Drawn>& drawn, std::vector<Quad>& out);
 
     std::vector<Canvas*> canvases_;  // in the order they were enabled
+    // Per canvas, in the same order: left out of the pass as nested in its root or as a world panel
+    // faded out entirely, as of the versions below; cleared whenever the list changes.
+    std::vector<uint8_t> leftOut_;
+    bool leftOutKnown_ = false;
+    uint64_t leftOutVisibility_ = 0;
+    uint64_t leftOutHierarchy_ = 0;
     UIDrawList drawList_;
     UIMesh scratch_;
     int64_t builtFrame_ = -1;

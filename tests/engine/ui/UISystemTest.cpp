@@ -411,6 +411,95 @@ TEST_F(WorldDrawing, GroupsAboveAWorldPanelFadeItAsTheyChange) {
     }
 }
 
+TEST_F(WorldDrawing, AFadedOutPanelLeftOutFrameAfterFrameComesBackWithWhateverShowsItAgain) {
+    // The interface pass keeps which canvases it left out; each of these changes must end that.
+    // The panel hangs under a sign's group below a machine's group, one of them faded out.
+    struct Change {
+        const char* what;
+        bool machineFaded;  // else the sign is
+        std::function<void(CanvasGroup& sign, CanvasGroup& machine, Canvas& panel)> apply;
+    };
+    const Change changes[] = {
+        {"faded in", false, [](CanvasGroup& sign, CanvasGroup&, Canvas&) { sign.setAlpha(1); }},
+        {"a fade begun", false, [](CanvasGroup& sign, CanvasGroup&, Canvas&) { sign.setAlpha(0.01f); }},
+        {"its group disabled", false,
+         [](CanvasGroup& sign, CanvasGroup&, Canvas&) { sign.setEnabled(false); }},
+        {"its group gone", false, [](CanvasGroup& sign, CanvasGroup&, Canvas&) { DestroyImmediate(&sign); }},
+        {"moved out from under the groups", false,
+         [](CanvasGroup&, CanvasGroup&, Canvas& panel) { panel.transform()->SetParent(nullptr); }},
+        {"a group of its own that ignores those above", false,
+         [](CanvasGroup&, CanvasGroup&, Canvas& panel) {
+             panel.gameObject()->AddComponent<CanvasGroup>()->setIgnoreParentGroups(true);
+         }},
+        {"the sign's group ignoring the faded machine's", true,
+         [](CanvasGroup& sign, CanvasGroup&, Canvas&) { sign.setIgnoreParentGroups(true); }},
+        {"the machine's group disabled", true,
+         [](CanvasGroup&, CanvasGroup& machine, Canvas&) { machine.setEnabled(false); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        GameObject* machine = GameObject::Create("machine");
+        CanvasGroup* outer = machine->AddComponent<CanvasGroup>();
+        GameObject* sign = GameObject::Create("sign", machine->transform());
+        CanvasGroup* fade = sign->AddComponent<CanvasGroup>();
+        (c.machineFaded ? outer : fade)->setAlpha(0);
+        Canvas* panel = MakeWorldCanvas("panel", {0, 1, 0});
+        panel->transform()->SetParent(sign->transform());
+        MakeImage("plate", panel->transform(), {0, 0}, {200, 100});
+        Step(3);
+        ASSERT_TRUE(capture_->worldQuads.empty());
+        c.apply(*fade, *outer, *panel);
+        Step(2);
+        EXPECT_EQ(capture_->worldQuads.size(), 1u);
+        if (panel->transform()->parent() == nullptr) DestroyImmediate(panel->gameObject());
+        DestroyImmediate(machine);
+        Step();
+    }
+}
+
+TEST_F(WorldDrawing, PanelsLeftOutStayOutAndOthersStayInAsCanvasesComeAndGo) {
+    // Each panel under a group of its own, the faded ones at 0; panels are told apart by height.
+    // Canvases switched off and on leave the list and join its end, which alone notes no change.
+    std::vector<CanvasGroup*> fades;
+    std::vector<Canvas*> canvases;
+    for (const auto& [height, alpha] : {std::pair{1.0f, 0.0f}, {2.0f, 1.0f}, {3.0f, 0.0f}, {4.0f, 1.0f}}) {
+        GameObject* sign = GameObject::Create("sign");
+        CanvasGroup* fade = sign->AddComponent<CanvasGroup>();
+        fade->setAlpha(alpha);
+        Canvas* canvas = MakeWorldCanvas("panel", {0, height, 0});
+        canvas->transform()->SetParent(sign->transform());
+        MakeImage("plate", canvas->transform(), {0, 0}, {200, 100});
+        fades.push_back(fade);
+        canvases.push_back(canvas);
+    }
+    const auto drawnHeights = [&] {
+        std::vector<float> heights;
+        for (const WorldQuad& q : capture_->worldQuads)
+            heights.push_back(std::round((q.corners[0].y + q.corners[2].y) * 0.5f));
+        std::sort(heights.begin(), heights.end());
+        return heights;
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        std::vector<float> drawn;
+    };
+    const Change changes[] = {
+        {"as made", [] {}, {2, 4}},
+        {"the first, faded, off", [&] { canvases[0]->setEnabled(false); }, {2, 4}},
+        {"the first on again", [&] { canvases[0]->setEnabled(true); }, {2, 4}},
+        {"the second, shown, off", [&] { canvases[1]->setEnabled(false); }, {4}},
+        {"the third faded in", [&] { fades[2]->setAlpha(0.5f); }, {3, 4}},
+        {"the second on again", [&] { canvases[1]->setEnabled(true); }, {2, 3, 4}},
+        {"the fourth faded out", [&] { fades[3]->setAlpha(0); }, {2, 3}},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        Step(2);
+        EXPECT_EQ(drawnHeights(), c.drawn) << c.what;
+    }
+}
+
 TEST_F(Drawing, GroupsBetweenACanvasAndItsGraphicsFadeThemAsTheyChange) {
     CanvasGroup* top = canvas_->gameObject()->AddComponent<CanvasGroup>();
     top->setAlpha(0.5f);
@@ -463,4 +552,22 @@ TEST_F(Drawing, ACanvasSeesItsBranchAsItIsNowAfterMovesReordersAndToggles) {
         Step();
         EXPECT_EQ(capture_->quads.size(), change.drawn.size()) << change.what;
     }
+}
+
+TEST_F(Drawing, ANestedCanvasLeftOutWithItsRootDrawsInItsOwnTurnOnceItOverridesTheSorting) {
+    // The nested canvas's large panel draws with its root, under the other root's small one, until
+    // it draws in its own turn above both.
+    GameObject* nestedObject = GameObject::Create("nested", canvas_->transform());
+    Canvas* nested = nestedObject->AddComponent<Canvas>();
+    nested->setSortingOrder(10);
+    MakeImage("large", nested->transform(), {0, 0}, {400, 400});
+    Canvas* other = MakeCanvas("Other", 5);
+    MakeImage("small", other->transform(), {0, 0}, {100, 100});
+    Step(3);
+    ASSERT_EQ(capture_->quads.size(), 2u);
+    EXPECT_GT(Area(capture_->quads[0]), Area(capture_->quads[1])) << "the large panel first, under";
+    nested->setOverrideSorting(true);
+    Step(2);
+    ASSERT_EQ(capture_->quads.size(), 2u);
+    EXPECT_LT(Area(capture_->quads[0]), Area(capture_->quads[1])) << "the large panel last, on top";
 }
