@@ -102,6 +102,8 @@ class SaveData {
 
   private:
     struct Writer {
+        std::function<void()> subscribe;
+        std::function<bool()> subscribed;
         std::function<void()> unsubscribe;
         // Writes the registration's default into the value.
         std::function<void()> restoreDefault;
@@ -154,6 +156,9 @@ SaveData::Writer& SaveData::WriterFor(const DataKey& valueKey, const std::string
         // The entry's address is the writer's identity in the listener set.
         make(*it->second, it->second.get());
     }
+    // Listener tables emptied behind the registry's back (as tests do between cases) would
+    // otherwise leave a value saved by nobody.
+    if (!it->second->subscribed()) it->second->subscribe();
     return *it->second;
 }
 
@@ -168,7 +173,12 @@ void SaveData::RegisterBank(ScriptableData<T>& data, const std::string& key, T d
         const ScriptableData<void>::RawCallback callback(identity, [pair, key](const std::any& boxed) {
             if (const T* value = std::any_cast<T>(&boxed)) pair.Set(key, *value);
         });
-        EventProvider<const std::any&>::Subscribe(valueKey, callback);
+        writer.subscribe = [valueKey, callback] {
+            EventProvider<const std::any&>::Subscribe(valueKey, callback);
+        };
+        writer.subscribed = [valueKey, callback] {
+            return EventProvider<const std::any&>::IsSubscribed(valueKey, callback);
+        };
         writer.unsubscribe = [valueKey, callback] {
             EventProvider<const std::any&>::Unsubscribe(valueKey, callback);
         };
@@ -219,7 +229,10 @@ void SaveData::RegisterSavedDataAccessor(DataAccessor<T>& data, T defaultValue) 
     WriterFor<T>(valueKey, key, [&](Writer& writer, const void* identity) {
         const typename DataAccessor<T>::Callback callback(identity,
                                                           [pair, key](T value) { pair.Set(key, value); });
-        EventProvider<T>::Subscribe(valueKey, callback);
+        writer.subscribe = [valueKey, callback] { EventProvider<T>::Subscribe(valueKey, callback); };
+        writer.subscribed = [valueKey, callback] {
+            return EventProvider<T>::IsSubscribed(valueKey, callback);
+        };
         writer.unsubscribe = [valueKey, callback] { EventProvider<T>::Unsubscribe(valueKey, callback); };
         writer.restoreDefault = [valueKey, defaultValue] { DataProvider<T>::Write(valueKey, defaultValue); };
     });

@@ -148,6 +148,17 @@ TEST_F(SaveDataTest, RegisteringAgainAfterTheGameLoadReadsTheStoreAgainWithOneWr
     EXPECT_FALSE(PlayerPrefs::HasKey("Silver"));
 }
 
+TEST_F(SaveDataTest, AWriterLostWithTheListenerTablesIsSubscribedAgainByTheNextRegistration) {
+    auto silver = CreateAsset<game::IntScriptableData>("Silver");
+    SaveData::RegisterSavedDataBank<int>(*silver, "Silver.Saved", 1);
+    game::ResetDataTablesForTests();
+    silver = CreateAsset<game::IntScriptableData>("Silver");
+    SaveData::RegisterSavedDataBank<int>(*silver, "Silver.Saved", 1);
+    silver->SetValue(30);
+    EXPECT_EQ(PlayerPrefs::GetInt("Silver.Saved", -1), 30);
+    EXPECT_EQ(Writers(*silver), 1u);
+}
+
 TEST_F(SaveDataTest, ABoolReadsAsTrueOnlyForOne) {
     struct Case {
         int stored;
