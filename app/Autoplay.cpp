@@ -15,6 +15,7 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/economy/Inventory.h"
 #include "game/economy/MoneyData.h"
@@ -30,6 +31,10 @@
 #include "game/progression/UpgradeButton.h"
 #include "game/progression/UpgradeData.h"
 #include "game/scenes/UpgradeCards.h"
+#include "game/ui/EndGameWindow.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/GameWindowDirectory.h"
+#include "game/ui/WindowDirectory.h"
 
 namespace app {
 
@@ -90,6 +95,13 @@ bool TapElement(engine::GameObject* element) {
         return false;
     engine::Input::Feed::Click(middle);
     return true;
+}
+
+// The menu waits for a tap anywhere on its area: play starts from there after every load.
+bool TapMenu() {
+    game::GameUI* ui = game::GameUI::Instance();
+    engine::GameObject* area = ui != nullptr ? ui->GetNode("MenuTouchArea") : nullptr;
+    return area != nullptr && area->activeInHierarchy() && TapElement(area);
 }
 
 bool Tappable(engine::Vector3 screen) {
@@ -168,6 +180,14 @@ void Autoplay::BeforeFrame() {
     }
     if (waitFrames_ > 0) {
         --waitFrames_;
+        return;
+    }
+    if (TapMenu()) {
+        waitFrames_ = kSettleFrames;
+        return;
+    }
+    if (TapWinWindow()) {
+        waitFrames_ = kSettleFrames;
         return;
     }
     // The level-end panel covers the level until it is collected, and the reload follows.
@@ -265,6 +285,28 @@ bool Autoplay::CollectAtLevelEnd() {
     if (collect == nullptr || !collect->activeInHierarchy()) return true;
     if (TapElement(collect)) waitFrames_ = kSettleFrames;
     collectWaitFrames_ = kCollectDelayFrames;
+    return true;
+}
+
+bool Autoplay::TapWinWindow() {
+    auto* window = static_cast<game::EndGameWindow*>(
+        game::WindowDirectory::FindWindowById(game::GameWindowDirectory::WIN_WINDOW_ID));
+    if (window == nullptr || !window->isOpened()) {
+        winWindowOpen_ = false;
+        return false;
+    }
+    if (!winWindowOpen_) {
+        // The chapter's coins reached the balance as the window opened.
+        winWindowOpen_ = true;
+        int reward = 0;
+        if (window->parameters().GetValue(game::EndGameWindow::END_GAME_COINS_REWARD, reward)) {
+            chapterRewards_ += reward;
+            ExpectMoney(reward);
+        }
+    }
+    // Its button goes on to the next scene once the window has finished opening.
+    if (window->isAnimating()) return true;
+    if (engine::Button* button = window->m_endGameButton.get()) TapElement(button->gameObject());
     return true;
 }
 
@@ -464,9 +506,9 @@ std::string Autoplay::FinalCheck() const {
     if (t.money != expectedMoney_) {
         return "money at the end (" + std::to_string(t.money) + ") is not the money at the start (" +
                std::to_string(startMoney_) + ") + stone sold (" + std::to_string(t.stoneSold) +
-               ") + level-end gains (" + std::to_string(t.levelEndGains) + ") - upgrade prices (" +
-               std::to_string(t.upgradePrices) + "), which come to " + std::to_string(expectedMoney_) +
-               " as the balance adds them";
+               ") + level-end gains (" + std::to_string(t.levelEndGains) + ") + chapter rewards (" +
+               std::to_string(t.chapterRewards) + ") - upgrade prices (" + std::to_string(t.upgradePrices) +
+               "), which come to " + std::to_string(expectedMoney_) + " as the balance adds them";
     }
     return {};
 }
@@ -484,6 +526,7 @@ AutoplayTotals Autoplay::totals() const {
     t.upgradesBought = upgradesBought_;
     t.upgradePrices = upgradePrices_;
     t.levelEndGains = levelEndGains_;
+    t.chapterRewards = chapterRewards_;
     t.levelsFinished = levelsFinished_;
     return t;
 }

@@ -40,6 +40,7 @@ struct AutoplayTotals {
     int64_t upgradesBought = 0;   // upgrade levels, during the run
     int64_t upgradePrices = 0;    // paid for them
     int64_t levelEndGains = 0;    // paid out at the levels' ends, during the run
+    int64_t chapterRewards = 0;   // the win window's coins at the chapters' ends, during the run
     int64_t levelsFinished = 0;   // levels whose payout was collected, during the run
     double simSeconds = 0;
     double wallSeconds = 0;
@@ -65,8 +66,8 @@ class Autoplay {
     AutoplayTotals totals() const;
     // The checks of a whole run: no block claimed by two machines at any frame; stone mined =
     // the inventory's growth + stone sold; money at the end = money at the start + stone sold +
-    // level-end gains - upgrade prices, each added as the balance adds it (held at the 32-bit
-    // limit). Empty when all hold, otherwise the first one broken, with its numbers.
+    // level-end gains + chapter rewards - upgrade prices, each added as the balance adds it (held
+    // at the 32-bit limit). Empty when all hold, otherwise the first one broken, with its numbers.
     std::string FinalCheck() const;
     // The summary line of a run.
     static std::string SummaryLine(const AutoplayTotals& t);
@@ -89,6 +90,9 @@ class Autoplay {
     // Taps "collect" when the level-end panel waits for it; true while the level's end holds the
     // run (the panel is up, or the reload is on its way).
     bool CollectAtLevelEnd();
+    // While the win window of a chapter's end is open: notes its coins once and taps its button
+    // when it has opened; true while the window holds the run.
+    bool TapWinWindow();
     // Taps the price of the cheapest card the balance affords; true when a tap was fed.
     bool BuyCheapestUpgrade();
     void WatchUpgrades();
@@ -138,6 +142,8 @@ class Autoplay {
     int64_t upgradePrices_ = 0;
     int64_t levelEndGains_ = 0;
     int64_t levelsFinished_ = 0;
+    int64_t chapterRewards_ = 0;
+    bool winWindowOpen_ = false;
     // The level being played: its number, when its mine appeared, and its blocks destroyed.
     int levelNumber_ = 0;
     double levelStart_ = 0;

@@ -75,12 +75,14 @@ void GameController::SoundStateChanged(bool on) {
     engine::Log::Info(std::string("Sound ") + (on ? "True" : "False") +
                       ". Inject your sound on/off code here");
     m_dummySoundState = on;
+    SoundSwitched.Invoke(on);
 }
 
 void GameController::MusicStateChanged(bool on) {
     engine::Log::Info(std::string("Music ") + (on ? "True" : "False") +
                       ". Inject your music on/off code here");
     m_dummyMusicState = on;
+    MusicSwitched.Invoke(on);
 }
 
 engine::Routine GameController::InitializeBeforeLoadingEnds(LoadingProgress&, LoadingSettings&,

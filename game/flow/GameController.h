@@ -30,9 +30,14 @@ class GameController : public engine::Component, public ISceneInitializator {
     std::shared_ptr<State> m_idleState;
     std::shared_ptr<State> m_menuState;
     std::shared_ptr<State> m_shopState;
-    // The options as last chosen; kept only as long as the controller.
+    // The options as last chosen; kept only as long as the controller, so the scene sets them
+    // from where the game keeps the switches.
     bool m_dummySoundState = true;
     bool m_dummyMusicState = true;
+    // Raised after the player flipped the options' sound or music switch, with its new state: the
+    // scene connects the game's effects and music to them.
+    CallbackSet<bool> SoundSwitched;
+    CallbackSet<bool> MusicSwitched;
 
     // Closes every window without animation, puts the machine in its idle state and starts
     // loading `levelToLoad` with the loading manager's default settings. An absent level is

@@ -80,6 +80,12 @@ class LoadingManager : public engine::Component {
 
     // The level whose scene was loaded last (set as its scene load begins); null before any.
     static const std::shared_ptr<LevelInfo>& CurrentLevel() { return currentLevel_; }
+    // For a level's scene started without a load (from the command line, say): records `level` as
+    // the current one when no load has set one yet, so what moves on from the current level (the
+    // win window's next level) works there too.
+    static void AdoptStartLevel(std::shared_ptr<LevelInfo> level) {
+        if (!currentLevel_) currentLevel_ = std::move(level);
+    }
     static const std::shared_ptr<LoadingSettings>& CurrentLoadingSettings() {
         return currentLoadingSettings_;
     }

@@ -9,6 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Prefab.h"
 #include "game/assets/AnimationClipReader.h"
+#include "game/core/IntScriptableData.h"
+#include "game/core/ReferenceBase.h"
+#include "game/flow/GameStateBehaviours.h"
 #include "game/flow/LevelCollectionReader.h"
 #include "game/flow/StateBehaviourRegistry.h"
 #include "game/flow/StateMachineDescriptionReader.h"
@@ -31,9 +34,16 @@ std::optional<AssetError> LevelContent::Load(LevelContent& content) {
             return std::ranges::find(GameScenes::kMineScenes, scene) != std::end(GameScenes::kMineScenes);
         });
     if (!mainLevels) return catalogueError;
+    StateBehaviourRegistry behaviours;
+    GameStateBehaviourSettings behaviourSettings;
+    // The shop opens from play and closes back into it.
+    behaviourSettings.shopReturnState = "InGame";
+    behaviourSettings.allLevels = mainLevels;
+    behaviourSettings.menuLevelIndex = CreateAsset<IntScriptableData>(kMenuLevelIndexName);
+    behaviourSettings.currentLevel = CreateAsset<IntScriptableData>(kCurrentLevelName);
+    RegisterGameStateBehaviours(behaviours, std::move(behaviourSettings));
     std::shared_ptr<StateMachineDescription> gameFlow;
-    if (auto error =
-            StateMachineDescriptionReader::LoadByName(kGameFlowName, StateBehaviourRegistry(), gameFlow))
+    if (auto error = StateMachineDescriptionReader::LoadByName(kGameFlowName, behaviours, gameFlow))
         return error;
     LevelSettings settings;
     if (auto error = LevelSettings::Load(AssetPaths::Resolve(LevelSettings::kAssetName), settings))
@@ -58,6 +68,9 @@ std::optional<AssetError> LevelContent::Load(LevelContent& content) {
         UpgradeIcon};
     if (auto error = UpgradesReader::Load(AssetPaths::Resolve(kUpgradesAssetName), lookups, upgrades))
         return error;
+    MachineSkinSet skins;
+    if (auto error = MachineSkinSet::Load(AssetPaths::Resolve(MachineSkinSet::kAssetName), skins))
+        return error;
     ButtonAnimations::Feels feels;
     if (auto error = ButtonAnimations::Load(feels)) return error;
     AssetError clipError;
@@ -71,6 +84,7 @@ std::optional<AssetError> LevelContent::Load(LevelContent& content) {
     content.environments = std::move(environments);
     content.levelsBank = std::move(bank);
     content.upgrades = std::move(upgrades);
+    content.skins = std::move(skins);
     content.buttonFeels = std::move(feels);
     content.textFloatClip = std::move(textFloat);
     content.moneyPopupClip = std::move(moneyPopup);

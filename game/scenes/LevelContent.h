@@ -1,10 +1,10 @@
 // Everything the game's scenes are built from, read from the asset folder before the first frame:
 // the catalogue of the mine scenes the splash starts (MainLevels.json), the game's state machine
-// (flow/GameFlow.json), the level's layout
+// (flow/GameFlow.json, with the game's state behaviours), the level's layout
 // (level.json), the mine scenes' environments (environments.json), the level
 // bank with the level templates whose mines it plays (levels.json), the upgrades (upgrades.json),
-// the buttons' feels (ui/button_feels.json) and the interface's animation clips. A broken file stops the
-// start with a message naming the file and field.
+// the machines' paint jobs (skins.json), the buttons' feels (ui/button_feels.json) and the interface's
+// animation clips. A broken file stops the start with a message naming the file and field.
 //
 // levels.json adds to the bank's own fields (see LevelsBankReader.h) the templates its sub-levels
 // name, each a mine read over level.json's "mine" (a field left out keeps that mine's value):
@@ -22,6 +22,7 @@
 #include "game/assets/AssetReader.h"
 #include "game/flow/StateMachineDescription.h"
 #include "game/input/ButtonAnimations.h"
+#include "game/machines/MachineSkinSet.h"
 #include "game/progression/LevelCollection.h"
 #include "game/progression/LevelsBank.h"
 #include "game/progression/UpgradeData.h"
@@ -39,6 +40,10 @@ struct LevelContent {
     static constexpr const char* kUpgradesAssetName = "upgrades.json";
     static constexpr const char* kMainLevelsName = "MainLevels";
     static constexpr const char* kGameFlowName = "GameFlow";
+    // The observable values the menu and win states note the catalogue's levels in: the loaded
+    // level's position, and the one after a win.
+    static constexpr const char* kMenuLevelIndexName = "MenuLevelIndex";
+    static constexpr const char* kCurrentLevelName = "CurrentLevel";
     // The values the gameplay reads, which the upgrades may write.
     static constexpr std::string_view kUpgradeValues[] = {"MachineCount", "DiggingSpeed", "MachineSpeed",
                                                           "Capacity", "MoneyBoost"};
@@ -57,6 +62,8 @@ struct LevelContent {
     std::shared_ptr<LevelsBank> levelsBank;
     // Data assets too: each keeps its level from one load of the scene to the next.
     std::vector<std::shared_ptr<UpgradeData>> upgrades;
+    // The paint jobs of the shop (skins.json).
+    MachineSkinSet skins;
     ButtonAnimations::Feels buttonFeels;
     // The clips the level's interface plays: the floating "+N" texts' and the money popup's.
     std::shared_ptr<const engine::AnimationClip> textFloatClip;

@@ -10,6 +10,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 
 namespace game {
@@ -135,11 +136,6 @@ void Compose(LoopMix& mix) {
     }
 }
 
-bool& MusicOnFlag() {
-    static bool on = true;
-    return on;
-}
-
 }  // namespace
 
 std::shared_ptr<engine::AudioClip> LevelMusic::MakeLoop(int frequency) {
@@ -159,12 +155,12 @@ CallbackSet<>& LevelMusic::Switched() {
 }
 
 void LevelMusic::SetMusicOn(bool on) {
-    MusicOnFlag() = on;
+    engine::PlayerPrefs::SetInt(kPrefsKey, on ? 1 : 0);
     Switched().Invoke();
 }
 
 bool LevelMusic::musicOn() {
-    return MusicOnFlag();
+    return engine::PlayerPrefs::GetInt(kPrefsKey, 1) != 0;
 }
 
 void LevelMusic::Awake() {
@@ -195,7 +191,7 @@ void LevelMusic::OnDisable() {
 }
 
 void LevelMusic::ApplyToggle() {
-    if (source_) source_->setMute(!MusicOnFlag());
+    if (source_) source_->setMute(!musicOn());
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
 // The soft background loop that plays under the level's effects: a few bars of a warm pad over a
 // slow bass and a gentle plucked arpeggio, made in code like the effects, played looped on an
 // audio source of its own (so muting it never silences an effect). The options window's music
-// toggle switches it through SetMusicOn, which holds for the whole run: a level loaded while the
-// music is off starts silent.
+// toggle switches it through SetMusicOn, which the preference store keeps: a level loaded while
+// the music is off starts silent, in this run and the next.
 #pragma once
 
 #include <memory>
@@ -34,6 +34,8 @@ class LevelMusic : public engine::Component {
     // with a "[WARNING]", for a frequency outside AudioClip's limits.
     static std::shared_ptr<engine::AudioClip> MakeLoop(int frequency = kFrequency);
 
+    // The preference holding the music toggle: 1 (or absent) on, 0 off.
+    static constexpr const char* kPrefsKey = "MusicOn";
     // The music toggle: on (the default) or off for every level music, now and later.
     static void SetMusicOn(bool on);
     static bool musicOn();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Delegate.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
@@ -48,24 +49,36 @@
 #include "game/economy/MoneyManager.h"
 #include "game/economy/Player.h"
 #include "game/feedback/SimpleFeedback.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LoadingManager.h"
 #include "game/flow/StateMachineManager.h"
 #include "game/flow/StateTransitionManager.h"
+#include "game/input/ButtonHolding.h"
 #include "game/input/JoystickData.h"
 #include "game/input/TwoAxisGestureDetection.h"
 #include "game/input/UIJoystick.h"
+#include "game/machines/MachineSkin.h"
 #include "game/machines/MinionCrowdMovementManager.h"
 #include "game/machines/WorkTargetDisplay.h"
+#include "game/progression/EndingGainManager.h"
 #include "game/progression/LevelLoader.h"
 #include "game/progression/MineProgressTracker.h"
 #include "game/progression/PlayerUpgradeManager.h"
 #include "game/scenes/Environment.h"
 #include "game/scenes/ExperienceBar.h"
+#include "game/scenes/GameWindows.h"
 #include "game/scenes/LevelEndPanel.h"
+#include "game/scenes/LevelMusic.h"
 #include "game/scenes/MachineTemplate.h"
-#include "game/scenes/MenuAutoStart.h"
+#include "game/scenes/OnboardingStart.h"
 #include "game/scenes/PlayerMessage.h"
 #include "game/scenes/RunObjects.h"
 #include "game/scenes/UpgradeCards.h"
+#include "game/tutorial/TutorialOverlay.h"
+#include "game/ui/GameUIAndroidBackButton.h"
+#include "game/ui/HiddenAfterStart.h"
+#include "game/ui/SkeletonGameUI.h"
+#include "game/ui/UITouchAreaListener.h"
 
 namespace game {
 
@@ -94,6 +107,9 @@ struct LevelAssets {
     // The progression's values.
     std::shared_ptr<IntScriptableData> levelID = CreateAsset<IntScriptableData>("LevelID");
     std::shared_ptr<IntScriptableData> evolutionUnits = CreateAsset<IntScriptableData>("PlayerEvolutionUnit");
+    // 1 once the level id has moved on into the next chapter: the game's states then show the
+    // win window.
+    std::shared_ptr<IntScriptableData> chapterCompleted = CreateAsset<IntScriptableData>("ChapterCompleted");
 };
 
 void NameLayers() {
@@ -191,8 +207,9 @@ void BuildAvatar(const LevelSettings& s, const LevelAssets& assets) {
     PlayerMessage::Build(avatar->transform());
 }
 
-// The game's states: the machine enters Menu at its scene start, and play follows at once while
-// the menu has no screen of its own.
+// The game's states: the machine enters Menu at its scene start; the game controller changes
+// levels, opens the shop and the options, and puts a scene loaded by the loading manager in the
+// menu; entering play starts the onboarding.
 void BuildGameFlow(const LevelContent& content) {
     GameObject* holder = GameObject::Create("StateMachine");
     auto* machine = holder->AddComponent<StateMachineManager>();
@@ -203,7 +220,25 @@ void BuildGameFlow(const LevelContent& content) {
     const StateMachineDescription& flow = *content.gameFlow;
     transitions->statesBank = {flow.FindState("Menu"), flow.FindState("InGame"), flow.FindState("Win"),
                                flow.FindState("Fail")};
-    holder->AddComponent<MenuAutoStart>()->menuState = transitions->statesBank.menuState;
+    holder->AddComponent<OnboardingStart>()->playState = transitions->statesBank.inGameState;
+
+    auto* controller = GameObject::Create("GameController")->AddComponent<GameController>();
+    controller->m_stateMachineDescription = content.gameFlow;
+    controller->m_idleState = flow.FindState("Idle");
+    controller->m_menuState = flow.FindState("Menu");
+    controller->m_shopState = flow.FindState("Shop");
+    // The switches are kept by the sounds and the music themselves, across scenes and runs.
+    controller->m_dummySoundState = LevelSounds::soundOn();
+    controller->m_dummyMusicState = LevelMusic::musicOn();
+    controller->SoundSwitched.Add(engine::Delegate<void(bool)>(&LevelSounds::SetSoundOn));
+    controller->MusicSwitched.Add(engine::Delegate<void(bool)>(&LevelMusic::SetMusicOn));
+}
+
+// The shop's paint jobs, before the machines that wear them; the unlocks follow the level id.
+void BuildMachineSkins(const LevelContent& content, const LevelAssets& assets) {
+    auto* skins = GameObject::Create("MachineSkin")->AddComponent<MachineSkin>();
+    skins->skins = content.skins;
+    skins->levelID = assets.levelID;
 }
 
 // After the upgrade cards: the crowd spawns the machine count their creation wrote.
@@ -308,11 +343,66 @@ void BuildInventory(const LevelAssets& assets) {
     inventory->capacityFloatScriptableData = assets.capacity;
 }
 
+// A rounded button with a bold white caption and the game's press feel.
+ButtonHolding* CaptionButton(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
+                             Vector2 size, Color color, const char* caption,
+                             std::shared_ptr<const ButtonAnimations> feel) {
+    engine::RectTransform* rect = UiRect(name, parent, anchor, position, size);
+    Rounded(*rect->gameObject(), color, size.y * 0.3f)->setRaycastTarget(true);
+    engine::Text* label = Label(rect->transform(), size.y * 0.45f, engine::TextAnchor::MiddleCenter);
+    label->setText(caption);
+    label->setColor(Color::White());
+    auto* button = rect->gameObject()->AddComponent<ButtonHolding>();
+    button->data = std::move(feel);
+    return button;
+}
+
+// White bold text with a dark edge, readable over the mine.
+engine::Text* Headline(engine::Transform* parent, Vector2 position, float size, const char* text) {
+    engine::RectTransform* rect = UiRect("Headline", parent, {0.5f, 0.5f}, position, {1000, size * 1.5f});
+    rect->setPivot({0.5f, 0.5f});
+    engine::Text* label = Label(rect->transform(), size, engine::TextAnchor::MiddleCenter);
+    label->setText(text);
+    label->setColor(Color::White());
+    label->setOutline(Color::FromHex("#2B2B2B"), size * 0.06f);
+    return label;
+}
+
+// The menu over the mine: the title and "tap to dig" over a full-screen touch area, a press on
+// which starts play, and the options button, which takes its presses before the area does.
+void BuildMenu(GameUI& ui, const LevelContent& content) {
+    engine::RectTransform* menu = Stretch("Menu", ui.transform());
+    ui.RegisterNode("Menu", menu->gameObject());
+    engine::RectTransform* area = Stretch("MenuTouchArea", menu->transform());
+    // A light veil: the mine shows through, the menu reads as a screen of its own.
+    area->gameObject()->AddComponent<engine::Image>()->setColor(Color(0, 0, 0, 0.18f));
+    area->gameObject()->AddComponent<UITouchAreaListener>();
+    ui.RegisterNode("MenuTouchArea", area->gameObject());
+    Headline(menu->transform(), {0, 520}, 130, "QUARRY SWARM");
+    Headline(menu->transform(), {0, 60}, 84, "tap to dig");
+    ButtonHolding* options = CaptionButton(
+        "OptionsButton", menu->transform(), {1, 1}, {-36, -60}, {240, 110}, Color::FromHex("#5A6B7D"),
+        "OPTIONS", ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kDefaultFeel));
+    engine::WeakRef<GameUI> root(&ui);
+    options->onClickEvent.AddListener(engine::Delegate<void()>(options, [root] {
+        if (auto* skeleton = dynamic_cast<SkeletonGameUI*>(root.get())) skeleton->OptionsButtonClicked();
+    }));
+    // The menu state shows it.
+    menu->gameObject()->SetActive(false);
+}
+
 void BuildInterface(const LevelContent& content, const LevelAssets& assets, MineProgressTracker& tracker) {
     GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-    engine::Transform* canvas = ReferenceCanvas("Canvas")->transform();
+    engine::RectTransform* canvasRect = ReferenceCanvas("Canvas");
+    engine::Transform* canvas = canvasRect->transform();
+    auto* ui = canvasRect->gameObject()->AddComponent<SkeletonGameUI>();
+    ui->m_buttonSoundsEnabled = LevelSounds::soundOn();
+    const auto buttonFeel = ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kDefaultFeel);
 
     engine::RectTransform* gameplay = Stretch("GameplayLayer", canvas);
+    ui->RegisterNode("GameplayLayer", gameplay->gameObject());
+    // Play shows it; the menu and the shop do not.
+    gameplay->gameObject()->AddComponent<HiddenAfterStart>();
     BuildUpgradeCards(gameplay->transform(), content.upgrades, assets.money,
                       ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kCardFeel));
     // The joystick takes presses anywhere on the lower part of the screen that nothing else takes:
@@ -375,7 +465,14 @@ void BuildInterface(const LevelContent& content, const LevelAssets& assets, Mine
     if (LevelLoader* loader = tracker.levelLoader.get())
         loader->_currentLevelTexts.emplace_back(experience.levelLabel);
 
+    ButtonHolding* shop = CaptionButton("ShopButton", gameplay->transform(), {1, 1}, {-36, -60}, {200, 110},
+                                        Color::FromHex("#9B5DE5"), "SHOP", buttonFeel);
+    shop->onClickEvent.AddListener(engine::Delegate<void()>(shop, [] {
+        if (GameController* controller = GameController::Instance()) controller->OpenShop("Gameplay");
+    }));
+
     engine::RectTransform* wallet = Stretch("WalletLayer", canvas);
+    ui->RegisterNode("WalletLayer", wallet->gameObject());
     engine::RectTransform* counter =
         UiRect("MoneyCounter", wallet->transform(), {0.5f, 1}, {0, -60}, {380, 110});
     Panel(counter);
@@ -388,9 +485,16 @@ void BuildInterface(const LevelContent& content, const LevelAssets& assets, Mine
     moneyLabel->valueText = moneyText;
     moneyLabel->iconRect = icon;
 
-    BuildLevelEndPanel(canvas, icon, assets.money,
-                       ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kDefaultFeel),
-                       content.moneyPopupClip);
+    const LevelEndPanel levelEnd =
+        BuildLevelEndPanel(canvas, icon, assets.money, buttonFeel, content.moneyPopupClip);
+    levelEnd.gain->chapterCompleted = assets.chapterCompleted;
+
+    BuildMenu(*ui, content);
+    BuildGameWindows(*ui, content);
+    // Escape (the back key) closes the top window, and on the bare game asks before leaving.
+    auto* back = ui->gameObject()->AddComponent<GameUIAndroidBackButton>();
+    back->m_askBeforeExit = true;
+    back->m_yesNoWindowId = kYesNoWindowId;
 }
 }  // namespace
 
@@ -402,12 +506,17 @@ void LevelScene::Register(engine::SceneManager& scenes, std::shared_ptr<const Le
     });
 }
 
-void LevelScene::Build(engine::Scene& /*scene*/, const LevelContent& content, EnvironmentKind environment) {
+void LevelScene::Build(engine::Scene& scene, const LevelContent& content, EnvironmentKind environment) {
     const LevelSettings& s = content.settings;
     // A run may start here rather than at the splash.
     RunObjects::Ensure();
+    if (content.mainLevels)
+        for (const std::shared_ptr<LevelInfo>& level : content.mainLevels->m_levels)
+            if (level && level->SceneName() == scene.name()) LoadingManager::AdoptStartLevel(level);
     NameLayers();
     const LevelAssets assets;
+    // A new chapter's scene starts in play, not won.
+    assets.chapterCompleted->SetValue(0);
     BuildLight();
     // First: the mine the level loader builds takes the environment's stone tint.
     const EnvironmentLook look = Environment::Build(environment, content);
@@ -420,8 +529,11 @@ void LevelScene::Build(engine::Scene& /*scene*/, const LevelContent& content, En
     BuildUpgrades(content);
     BuildInterface(content, assets, *tracker);
     BuildInventory(assets);
+    BuildMachineSkins(content, assets);
     BuildCrowd(s, assets);
     BuildSellingArea(s, assets);
+    GameObject::Create("Music")->AddComponent<LevelMusic>();
+    BuildTutorialOverlay();
     BuildGameFlow(content);
 }
 

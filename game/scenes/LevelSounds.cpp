@@ -7,8 +7,21 @@
 #include "engine/scene/GameObject.h"
 #include "game/economy/BaseHub.h"
 #include "game/mine/StoneBlockNotifications.h"
+#include "game/persistence/SaveManager.h"
+#include "game/ui/GameUI.h"
 
 namespace game {
+
+void LevelSounds::SetSoundOn(bool on) {
+    PGSDK::SaveManager::saveContainer.settings.isSoundsOn = on;
+    // A switch is rare and the player expects it kept, even if the game is closed at once.
+    PGSDK::SaveManager::Save(true);
+    if (GameUI* ui = GameUI::Instance()) ui->m_buttonSoundsEnabled = on;
+}
+
+bool LevelSounds::soundOn() {
+    return PGSDK::SaveManager::saveContainer.settings.isSoundsOn;
+}
 
 void LevelSounds::Awake() {
     source_ = gameObject()->GetComponent<engine::AudioSource>();
@@ -30,11 +43,11 @@ void LevelSounds::OnDisable() {
 }
 
 void LevelSounds::OnStoneMined() {
-    if (source_ != nullptr) source_->PlayOneShot(drillHit_, drillVolume);
+    if (source_ != nullptr && soundOn()) source_->PlayOneShot(drillHit_, drillVolume);
 }
 
 void LevelSounds::OnSale() {
-    if (source_ != nullptr) source_->PlayOneShot(sale_);
+    if (source_ != nullptr && soundOn()) source_->PlayOneShot(sale_);
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // The level's sound effects: a drill hit for every stone a machine digs and a chime for every
-// sale, played on the audio source of its object.
+// sale, played on the audio source of its object. The options' sound switch silences them and
+// the buttons' clicks; the save file's settings keep it for the next runs.
 #pragma once
 
 #include <memory>
@@ -17,6 +18,9 @@ class BaseHub;
 
 class LevelSounds : public engine::Component {
   public:
+    static void SetSoundOn(bool on);
+    static bool soundOn();
+
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/WindowManager.h"
 
@@ -76,6 +77,9 @@ void GameUI::BuildWindowLayers(int count) {
         rect->setAnchorMax({1, 1});
         rect->setSizeDelta({0, 0});
         rect->setAnchoredPosition({0, 0});
+        auto* canvas = go->AddComponent<engine::Canvas>();
+        canvas->setOverrideSorting(true);
+        canvas->setSortingOrder(kWindowLayersSortingOrder + windowLayerCount());
         layers_.emplace_back(go->transform());
         RegisterNode(name, go);
     }

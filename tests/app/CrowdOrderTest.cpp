@@ -27,6 +27,7 @@
 #include "game/mine/StoneMineManager.h"
 #include "game/scenes/LevelScene.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/MenuTap.h"
 
 namespace {
 using Crowd = game::MinionCrowdMovementManager;
@@ -50,6 +51,8 @@ class LevelFromAFreshStart : public testing_support::EngineTest {
         game::LevelScene::Register(engine_.scenes(), content);
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
         Step(30);
+        ASSERT_TRUE(testing_support::TapMenu());
+        Step(2);
         ASSERT_NE(Crowd::Instance(), nullptr);
         ASSERT_EQ(Crowd::Instance()->minionUnits().size(),
                   static_cast<size_t>(game::CreateAsset<game::FloatScriptableData>("MachineCount")->Value()));

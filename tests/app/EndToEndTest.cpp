@@ -40,6 +40,7 @@
 #include "game/scenes/UpgradeCards.h"
 #include "tests/app/LevelQuads.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/MenuTap.h"
 
 namespace {
 using Crowd = game::MinionCrowdMovementManager;
@@ -55,6 +56,8 @@ class EndToEnd : public testing_support::EngineTest {
         game::LevelScene::Register(engine_.scenes(), content);
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
         Step(30);
+        EXPECT_TRUE(testing_support::TapMenu());
+        Step(2);
     }
     ~EndToEnd() override { game::ResetDataTablesForTests(); }
 

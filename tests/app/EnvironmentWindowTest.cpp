@@ -32,6 +32,7 @@
 #include "game/scenes/LevelContent.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FrameColours.h"
+#include "tests/support/MenuTap.h"
 #include "tests/support/WindowFrames.h"
 
 using engine::Color;
@@ -72,7 +73,11 @@ class EnvironmentWindow : public testing_support::EngineTest,
         ASSERT_FALSE(error.has_value()) << error->ToString();
         content_ = content;
         game::GameScenes::Register(engine_.scenes(), content);
+        testing_support::AsAReturningPlayer();
         engine_.scenes().LoadScene(std::string(game::Environment::SceneOf(GetParam())));
+        Step();
+        ASSERT_TRUE(testing_support::TapMenu());
+        Step();
     }
 
     void TearDown() override {

@@ -55,6 +55,7 @@
 #include "tests/app/LevelQuads.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/FrameColours.h"
+#include "tests/support/MenuTap.h"
 
 using engine::Color;
 using engine::Texture2D;
@@ -253,9 +254,12 @@ class LevelPlayWindow : public testing_support::EngineTest {
         ASSERT_FALSE(error.has_value()) << error->ToString();
         settings_ = std::make_shared<game::LevelSettings>(content->settings);
         game::LevelScene::Register(engine_.scenes(), content);
+        testing_support::AsAReturningPlayer();
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
         // Whatever the window system sent on opening goes through with these.
         Frames(kSettleFrames);
+        ASSERT_TRUE(testing_support::TapMenu());
+        Frames(2);
         ASSERT_NE(engine::Camera::main(), nullptr);
     }
 

@@ -26,6 +26,7 @@
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/LevelSettings.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/MenuTap.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ class LevelTuning : public testing_support::EngineTest {
         game::LevelScene::Register(engine_.scenes(), game::LevelContent::OneMine(*settings_));
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
         Step(30);
+        ASSERT_TRUE(testing_support::TapMenu());
+        Step(2);
         avatar_ = engine::FindObjectOfType<game::PlayerController>();
         ASSERT_NE(avatar_, nullptr);
     }

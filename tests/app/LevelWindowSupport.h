@@ -18,6 +18,7 @@
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/LevelScene.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/MenuTap.h"
 #include "tests/support/WindowFrames.h"
 
 namespace level_window {
@@ -66,7 +67,11 @@ class LevelWindowTest : public testing_support::EngineTest,
         ASSERT_FALSE(error.has_value()) << error->ToString();
         content_ = content;
         game::LevelScene::Register(engine_.scenes(), content);
+        testing_support::AsAReturningPlayer();
         engine_.scenes().LoadScene(game::LevelScene::kSceneName);
+        Step();
+        ASSERT_TRUE(testing_support::TapMenu());
+        Step();
     }
 
     void TearDown() override {

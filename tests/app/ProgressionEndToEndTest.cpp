@@ -57,6 +57,7 @@
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/UpgradeCards.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/MenuTap.h"
 
 namespace {
 
@@ -150,6 +151,8 @@ class ProgressionEndToEnd : public ::testing::Test {
         }
         ASSERT_EQ(engine_->scenes().GetActiveScene()->name(), game::GameScenes::kMineScenes[0]);
         StepChecked(30);
+        ASSERT_TRUE(testing_support::TapMenu());
+        StepChecked(2);
     }
     // What the last launch showed: the active scenes in turn, and whether the loading screen
     // covered the splash before the mine came.

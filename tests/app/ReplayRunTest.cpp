@@ -34,6 +34,7 @@
 #include "game/scenes/LevelContent.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/GameProcess.h"
+#include "tests/support/MenuTap.h"
 
 namespace {
 using testing_support::GameRun;
@@ -149,6 +150,8 @@ TEST(ReplayRun, AMinuteOfPlayThroughInputReplaysOnAnotherFreshFolder) {
             step(1);
         ASSERT_NE(Crowd::Instance(), nullptr);
         step(30);
+        ASSERT_TRUE(testing_support::TapMenu());
+        step(6);
         engine::Input::Feed::Click(OnScreen(machine()));
         step(6);
         ASSERT_EQ(Crowd::Instance()->CurrentCrowdState, Crowd::CrowdSelectionEnumeration::SELECTED);

@@ -228,12 +228,18 @@ TEST_F(GameFlowTest, TheOptionsPauseTheGameUntilClosedAndKeepTheChosenSettings) 
     EXPECT_TRUE(PauseGameHelper::IsPaused());
     EXPECT_EQ(PauseGameHelper::pauseSource(), controller);
     EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    std::vector<std::string> switched;
+    controller->SoundSwitched.Add(
+        {&switched, [&](bool on) { switched.push_back(on ? "sound on" : "sound off"); }});
+    controller->MusicSwitched.Add(
+        {&switched, [&](bool on) { switched.push_back(on ? "music on" : "music off"); }});
     options->SoundToggleChanged(false);
     EXPECT_TRUE(log.Contains("Sound False. Inject your sound on/off code here"));
     options->MusicToggleChanged(false);
     EXPECT_TRUE(log.Contains("Music False. Inject your music on/off code here"));
     EXPECT_FALSE(controller->m_dummySoundState);
     EXPECT_FALSE(controller->m_dummyMusicState);
+    EXPECT_EQ(switched, (std::vector<std::string>{"sound off", "music off"}));
     options->Close(WindowCloseModes::RegularClose, false);
     EXPECT_FALSE(PauseGameHelper::IsPaused());
     EXPECT_EQ(engine::Time::timeScale(), 1.0f);

@@ -38,7 +38,13 @@ std::vector<std::string> StateNames(const StateMachineDescription& machine) {
 }
 
 TEST_F(StateMachineReaderTest, TheGameFlowAssetHoldsTheGamesStatesAndTransitions) {
+    // The game's own behaviours show and hide its interface; the machine's states and transitions
+    // are what is read here, so plain behaviours stand in for them.
     StateBehaviourRegistry registry;
+    for (const char* name : {"MenuStateBehaviour", "InGameStateBehaviour", "ShopStateBehaviour",
+                             "WinStateBehaviour", "LoseStateBehaviour"})
+        registry.Register(
+            name, [](const StateMachineDescription&) { return std::make_shared<BasicStateBehaviour>(); });
     std::shared_ptr<StateMachineDescription> flow;
     const auto error = StateMachineDescriptionReader::LoadByName("GameFlow", registry, flow);
     ASSERT_FALSE(error) << error->ToString();

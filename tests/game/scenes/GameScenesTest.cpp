@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -23,7 +24,9 @@
 #include "game/services/EventHandler.h"
 #include "game/services/HapticHandler.h"
 #include "game/services/StudioAnalytics.h"
+#include "game/ui/GameUI.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/MenuTap.h"
 
 namespace {
 
@@ -57,6 +60,10 @@ class GameScenesTest : public testing_support::EngineTest {
                 engine::FindObjectsOfType<TG::Studio::Analytics::StudioAnalytics>().size(),
                 engine::FindObjectsOfType<game::LoadingManager>().size()};
     }
+    static bool Shown(const char* node) {
+        engine::GameObject* object = game::GameUI::Instance()->GetNode(node);
+        return object != nullptr && object->activeInHierarchy();
+    }
     static inline const std::vector<size_t> kOneOfEach = {1, 1, 1, 1, 1, 1};
 };
 
@@ -80,21 +87,31 @@ TEST_F(GameScenesTest, TheSplashComesFirstAndLoadsTheFirstMineBehindTheLoadingSc
         Step();
     EXPECT_EQ(engine::FindObjectOfType<game::LoadingScreen>(), nullptr);
     EXPECT_EQ(RunObjectCounts(), kOneOfEach);
+    // The mine waits in its menu; a tap on it starts play.
+    EXPECT_EQ(CurrentState(), "Menu");
+    EXPECT_TRUE(Shown("Menu"));
+    EXPECT_FALSE(Shown("GameplayLayer"));
+    ASSERT_TRUE(testing_support::TapMenu());
+    Step(2);
     EXPECT_EQ(CurrentState(), "InGame");
+    EXPECT_FALSE(Shown("Menu"));
+    EXPECT_TRUE(Shown("GameplayLayer"));
 }
 
-TEST_F(GameScenesTest, EachMineSceneStartsInPlayInItsEnvironmentWithTheRunsObjects) {
+TEST_F(GameScenesTest, EachMineSceneStartsInItsMenuInItsEnvironmentWithTheRunsObjects) {
     const game::EnvironmentManager::environment expected[] = {
         game::EnvironmentManager::environment::GRASSCLIFF, game::EnvironmentManager::environment::DESERT,
         game::EnvironmentManager::environment::ICE};
     for (size_t i = 0; i < std::size(game::GameScenes::kMineScenes); ++i) {
         const std::string name(game::GameScenes::kMineScenes[i]);
         engine_.scenes().LoadScene(name);
-        // From the scene's first frame: Menu is entered, and play follows within that frame.
+        // From the scene's first frame: Menu is entered, and the gameplay's layer is hidden.
         Step();
         EXPECT_EQ(ActiveScene(), name);
         EXPECT_EQ(RunObjectCounts(), kOneOfEach) << name;
-        EXPECT_EQ(CurrentState(), "InGame") << name;
+        EXPECT_EQ(CurrentState(), "Menu") << name;
+        EXPECT_TRUE(Shown("Menu")) << name;
+        EXPECT_FALSE(Shown("GameplayLayer")) << name;
         const auto* environment = engine::FindObjectOfType<game::EnvironmentManager>();
         ASSERT_NE(environment, nullptr) << name;
         EXPECT_EQ(environment->currentEnvironment, expected[i]) << name;

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/ui/Button.h"
+#include "game/ui/HiddenAfterStart.h"
 #include "game/ui/UITouchAreaListener.h"
 #include "tests/game/ui/WindowTestSupport.h"
 
@@ -109,4 +110,33 @@ TEST_F(WindowTest, AWindowTakesTheTapOverAPanelAddedAfterTheLayers) {
     const int last = ui_->transform()->childCount() - 1;
     for (int i = 0; i < kLayers; ++i)
         EXPECT_EQ(ui_->WindowLayer(i)->GetSiblingIndex(), last - (kLayers - 1) + i);
+}
+
+namespace {
+// Notes whether it woke and started, as an upgrade card under a layer does.
+class StartNote : public engine::Component {
+  public:
+    void Awake() override { woke = true; }
+    void Start() override { started = true; }
+    bool woke = false;
+    bool started = false;
+};
+}  // namespace
+
+TEST_F(WindowTest, ALayerHiddenAfterStartWakesAndStartsItsContentThenHidesAndStaysShownOnceShown) {
+    engine::GameObject* layer = nullptr;
+    StartNote* note = nullptr;
+    {
+        engine::Engine::BuildScope scene;
+        layer = MakeRect("GameplayLayer", ui_->transform(), {0, 0}, {100, 100})->gameObject();
+        layer->AddComponent<HiddenAfterStart>();
+        note = engine::GameObject::Create("Card", layer->transform())->AddComponent<StartNote>();
+    }
+    EXPECT_TRUE(note->woke);
+    Step();
+    EXPECT_TRUE(note->started);
+    EXPECT_FALSE(layer->activeSelf());
+    layer->SetActive(true);
+    Step(3);
+    EXPECT_TRUE(layer->activeSelf());
 }
