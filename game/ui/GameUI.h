@@ -50,8 +50,8 @@ class GameUI : public engine::Component {
     // The window layers, bottom first; each is a full-screen child of this object named
     // "WindowLayer" + its index, also registered as a node, and a canvas of its own drawn from
     // kWindowLayersSortingOrder up, so an open window covers every overlay the scene draws on a
-    // canvas of its own (the tutorial's hand and prompts) as well as the interface. Building again keeps the layers
-    // already there and adds the missing ones.
+    // canvas of its own (the tutorial's hand and prompts) as well as the interface. Building
+    // again keeps the layers already there and adds the missing ones.
     static constexpr int kWindowLayersSortingOrder = 100;
     void BuildWindowLayers(int count);
     int windowLayerCount() const { return static_cast<int>(layers_.size()); }
