@@ -23,6 +23,7 @@
 #include "engine/rig/CameraRig.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/tween/TransformTweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -379,9 +380,15 @@ void BuildMenu(GameUI& ui, const LevelContent& content) {
     area->gameObject()->AddComponent<UITouchAreaListener>();
     ui.RegisterNode("MenuTouchArea", area->gameObject());
     Headline(menu->transform(), {0, 520}, 130, "QUARRY SWARM");
-    Headline(menu->transform(), {0, 60}, 84, "tap to dig");
+    engine::Text* prompt = Headline(menu->transform(), {0, 60}, 84, "tap to dig");
+    // A slow breath, so the prompt reads as the thing to do; in real time, as the menu may show
+    // over a paused game.
+    engine::DOScale(*prompt->transform(), 1.08f, 0.7f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo)
+        .SetUpdate(true);
     ButtonHolding* options = CaptionButton(
-        "OptionsButton", menu->transform(), {1, 1}, {-36, -60}, {240, 110}, Color::FromHex("#5A6B7D"),
+        "OptionsButton", menu->transform(), {1, 1}, {-36, -70}, {270, 90}, Color::FromHex("#5A6B7D"),
         "OPTIONS", ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kDefaultFeel));
     engine::WeakRef<GameUI> root(&ui);
     options->onClickEvent.AddListener(engine::Delegate<void()>(options, [root] {
