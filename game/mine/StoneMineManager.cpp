@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/prefs/PlayerPrefs.h"
 
@@ -48,8 +49,20 @@ void StoneMineManager::ForgetStoredLives() {
         if (const StoneBlock* block = ref.get()) engine::PlayerPrefs::DeleteKey(block->lifeKey());
 }
 
+int StoneMineManager::BlockLayerMask() {
+    if (maskedBlocks_ == _stoneBlocks.size()) return blockLayerMask_;
+    blockLayerMask_ = 0;
+    for (const auto& ref : _stoneBlocks)
+        if (const StoneBlock* block = ref.get())
+            blockLayerMask_ |= engine::LayerMask::MaskOf(block->gameObject()->layer());
+    maskedBlocks_ = _stoneBlocks.size();
+    return blockLayerMask_;
+}
+
 StoneBlock* StoneMineManager::GetNearestBlockStoneToMine(engine::Vector3 pos, float maxDistance) {
-    engine::Physics::OverlapSphereNonAlloc(pos, maxDistance, overlapBuffer_);
+    // Only the layers the blocks lie on: a crowd's own colliders, which fill the ball around a
+    // machine, are then never listed just to be turned down.
+    engine::Physics::OverlapSphereNonAlloc(pos, maxDistance, overlapBuffer_, BlockLayerMask());
     candidateBuffer_.clear();
     int order = 0;
     // The colliders lie all over memory, and each is read through its object and that object's

@@ -25,7 +25,8 @@ class StoneMineManager : public Singleton<StoneMineManager> {
     void Start() override;
 
     // The nearest block to `pos` that a machine may dig: among the colliders touching the ball of
-    // radius `maxDistance` around `pos` (all layers), those whose object carries a block that is
+    // radius `maxDistance` around `pos` on the layers the mine's blocks lie on (read from the list
+    // again whenever it grows or shrinks), those whose object carries a block that is
     // not destroyed, not claimed and reachable; the smallest straight-line distance from the
     // block's position to `pos` wins, and on equal distances the one the physics query listed
     // first. Null when none qualifies.
@@ -79,6 +80,10 @@ class StoneMineManager : public Singleton<StoneMineManager> {
     // Reused between searches: machines search every 0.2 s.
     std::vector<engine::Collider*> overlapBuffer_;
     std::vector<Candidate> candidateBuffer_;
+    // The layers of the listed blocks' objects, as of the list's size `maskedBlocks_`.
+    int BlockLayerMask();
+    int blockLayerMask_ = 0;
+    size_t maskedBlocks_ = static_cast<size_t>(-1);
 };
 
 }  // namespace game

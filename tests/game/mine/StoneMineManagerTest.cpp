@@ -291,3 +291,20 @@ TEST_F(MineProgress, AForgottenMineLeavesNoStoredLifeBehindEvenWhenHitAfterwards
     EXPECT_EQ(mine->DestroyedBlockCount(), 0);
     EXPECT_FLOAT_EQ(BlockAt(*mine, 0, 0)->BlockLife(), 3);
 }
+
+TEST_F(NearestBlock, BlocksOnAnyLayerAreFoundOnceListed) {
+    StoneMineManager* mine = EmptyMine();
+    const Vector3 here(0, 0, 0);
+    StoneBlock* far = PlaceBlock(*mine, Vector3(0, 0, 4), 0);
+    ASSERT_EQ(mine->GetNearestBlockStoneToMine(here, 5), far);
+    // Blocks listed after a search, each on a layer no listed block used before it.
+    struct Case {
+        int layer;
+        Vector3 foot;
+    };
+    for (const Case& c : {Case{0, {0, 0, 3}}, Case{9, {0, 0, -2.5f}}, Case{17, {2, 0, 0}}}) {
+        StoneBlock* nearer = PlaceBlock(*mine, c.foot, 180);
+        nearer->gameObject()->setLayer(c.layer);
+        EXPECT_EQ(mine->GetNearestBlockStoneToMine(here, 5), nearer) << "layer " << c.layer;
+    }
+}
