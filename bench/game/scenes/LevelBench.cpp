@@ -4,6 +4,8 @@
 // can dig whenever it runs out of work. `per_machine` is the frame's time divided by the crowd:
 // flat across the crowds when the frame grows no faster than the crowd. The default level also
 // runs without the studio's play-time record, which the run stores every frame, to show its cost.
+// The level opens on its menu: every run taps through it first, so the frames timed are the
+// play's, with its upgrade cards drawn.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +23,7 @@
 #include "game/scenes/LevelScene.h"
 #include "game/services/StudioAnalytics.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/MenuTap.h"
 
 namespace {
 using level_bench::MachinesAtWork;
@@ -47,6 +50,12 @@ void RunLevel(benchmark::State& state, int machines, float radius, int layers, b
     if (!studioRecord) engine::Destroy(TG::Studio::Analytics::StudioAnalytics::Instance()->gameObject());
     for (int i = 0; i < 60; ++i)
         engine.Step(kFrame);
+    if (!testing_support::TapMenu()) {
+        state.SkipWithError("the level's menu is not up to tap");
+        return;
+    }
+    for (int i = 0; i < 2; ++i)
+        engine.Step(kFrame);  // the tap lands, then play starts
     SendCrowdToWork();
     for (int i = 0; i < 600; ++i)
         engine.Step(kFrame);  // walk there and start digging

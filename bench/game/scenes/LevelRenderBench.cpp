@@ -27,6 +27,7 @@
 #include "game/mine/StoneMineManager.h"
 #include "game/scenes/LevelScene.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/MenuTap.h"
 
 namespace {
 using level_bench::MachinesAtWork;
@@ -165,6 +166,13 @@ void LevelRenderFrames(benchmark::State& state, bool outlined) {
         window.SwapBuffers();
     };
     for (int i = 0; i < 60; ++i)
+        frame();
+    // The level opens on its menu; the frames timed are the play's.
+    if (!testing_support::TapMenu()) {
+        state.SkipWithError("the level's menu is not up to tap");
+        return;
+    }
+    for (int i = 0; i < 2; ++i)
         frame();
     SendCrowdToWork();
     if (outlined) game::MinionCrowdMovementManager::Instance()->SetOutlinedMinionsState(true);
