@@ -145,15 +145,34 @@ void NavCrowd::ResolveOverlaps(const TileCacheMesh& mesh) {
     pairs_.clear();
     // Each pair once: a member's own cell (members after it) and the four cells on one side.
     static constexpr int kSide[5][2] = {{0, 0}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    // Where each side cell's members begin. Members of one cell share them, so they are looked
+    // up once per cell, not once per member, which in a packed crowd is most of the searching;
+    // and a cell whose key follows the previous one's begins where that one ends.
+    size_t firsts[5] = {};
+    int64_t keys[5] = {};
+    const auto byCell = [](const Overlapping& m, int64_t k) { return m.cell < k; };
     for (size_t a = 0; a < members_.size(); ++a) {
         const int64_t cx = members_[a].cell >> 32;
         const int64_t cz = static_cast<int32_t>(members_[a].cell & 0xffffffff);
-        for (const auto& side : kSide) {
-            const int64_t key = ((cx + side[0]) << 32) ^ ((cz + side[1]) & 0xffffffff);
-            auto it = side[0] == 0 && side[1] == 0
-                          ? members_.begin() + static_cast<std::ptrdiff_t>(a) + 1
-                          : std::lower_bound(members_.begin(), members_.end(), key,
-                                             [](const Overlapping& m, int64_t k) { return m.cell < k; });
+        if (a == 0 || members_[a].cell != members_[a - 1].cell) {
+            for (int s = 1; s < 5; ++s) {
+                keys[s] = ((cx + kSide[s][0]) << 32) ^ ((cz + kSide[s][1]) & 0xffffffff);
+                size_t from = 0;
+                if (s > 1 && keys[s] == keys[s - 1] + 1) {
+                    from = firsts[s - 1];
+                    while (from < members_.size() && members_[from].cell == keys[s - 1])
+                        ++from;
+                } else {
+                    from = static_cast<size_t>(
+                        std::lower_bound(members_.begin(), members_.end(), keys[s], byCell) -
+                        members_.begin());
+                }
+                firsts[s] = from;
+            }
+        }
+        for (int s = 0; s < 5; ++s) {
+            const int64_t key = s == 0 ? members_[a].cell : keys[s];
+            auto it = members_.begin() + static_cast<std::ptrdiff_t>(s == 0 ? a + 1 : firsts[s]);
             for (; it != members_.end() && it->cell == key; ++it) {
                 const Overlapping& b = *it;
                 const float reach = members_[a].radius + b.radius;
