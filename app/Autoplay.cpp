@@ -68,6 +68,12 @@ constexpr int kBuyCheckFrames = 15;
 constexpr int kCollectDelayFrames = 45;
 // Frames between two searches for the level's objects while the scene has none.
 constexpr int kSceneSearchFrames = 60;
+// Seconds of game time a person reads a tutorial prompt before making its move: the onboarding
+// forgets a move made in the moments around a prompt's showing. A move whose prompt still waits
+// this long after it is made again; an order to the selling area gets the walk there on top.
+constexpr double kPromptReadSeconds = 0.8;
+constexpr double kPromptRetrySeconds = 1.5;
+constexpr double kPromptWalkSeconds = 12;
 
 int64_t StoneCount() {
     game::Inventory* inventory = game::Inventory::Instance();
@@ -192,6 +198,7 @@ void Autoplay::BeforeFrame() {
     }
     // The level-end panel covers the level until it is collected, and the reload follows.
     if (CollectAtLevelEnd()) return;
+    if (FollowTutorial()) return;
     Crowd* crowd = Crowd::Instance();
     if (crowd == nullptr || crowd->minionUnits().empty()) return;
     if (++stepFrames_ > kStepPatienceFrames) {
@@ -266,6 +273,98 @@ void Autoplay::BeforeFrame() {
             if (StoneCount() == 0) step_ = Step::SelectForMining;
             break;
     }
+}
+
+bool Autoplay::TapMachine() {
+    Crowd* crowd = Crowd::Instance();
+    if (crowd == nullptr) return false;
+    for (const auto& unit : crowd->minionUnits()) {
+        if (!unit) continue;
+        if (TapOrPan(unit->transform()->position() + engine::Vector3{0, 0.5f, 0})) return true;
+        if (panFrames_ > 0) return false;  // a pan is on its way
+    }
+    return false;
+}
+
+bool Autoplay::FollowTutorial() {
+    using Awaiting = game::OnboardingTutorialManager::Awaiting;
+    game::OnboardingTutorialManager* tutorial = tutorial_.get();
+    if (tutorial == nullptr || !tutorial->isRunning()) {
+        prompt_ = Awaiting::None;
+        return false;
+    }
+    // The crowd is wherever the prompts left it: the play starts over once they let go.
+    step_ = Step::SelectForMining;
+    stepFrames_ = 0;
+    const double now = engine::Time::time();
+    const Awaiting awaiting = tutorial->awaiting();
+    if (awaiting != prompt_) {
+        prompt_ = awaiting;
+        nextPromptMove_ = now + kPromptReadSeconds;
+        promptSends_ = 0;
+        promptIdleFrames_ = 0;
+    }
+    Crowd* crowd = Crowd::Instance();
+    // Between two prompts there is nothing to do but watch.
+    if (awaiting == Awaiting::None || crowd == nullptr || crowd->minionUnits().empty()) return true;
+    const bool idle =
+        std::all_of(crowd->minionUnits().begin(), crowd->minionUnits().end(), [](const auto& unit) {
+            return !unit || (unit->_minionState == game::MinionUnit::MinionStateEnumeration::IDLE &&
+                             !unit->stoneBlockTarget);
+        });
+    promptIdleFrames_ = idle ? promptIdleFrames_ + 1 : 0;
+    const bool selected = crowd->CurrentCrowdState == Crowd::CrowdSelectionEnumeration::SELECTED;
+    // The hits come as the crowd digs; a crowd that stands idle is sent to dig again.
+    if (awaiting == Awaiting::MineStone && (promptIdleFrames_ <= kIdleCrowdFrames || now < nextPromptMove_))
+        return true;
+    // A crowd that reached the pad and stood there without a sale needs leading off and back.
+    if (awaiting == Awaiting::SellStone && !selected && promptSends_ % 2 == 1 &&
+        promptIdleFrames_ > kIdleCrowdFrames)
+        nextPromptMove_ = std::min(nextPromptMove_, now);
+    if (now < nextPromptMove_) return true;
+    // A tap fed: the prompt gets its time to move on before the move is made again.
+    auto moved = [&](double patience) {
+        waitFrames_ = kSettleFrames;
+        nextPromptMove_ = now + patience;
+    };
+    switch (awaiting) {
+        case Awaiting::SelectMinion:
+            // A crowd still selected takes no tap on a machine: it is sent off first.
+            if (!selected) {
+                if (TapMachine()) moved(kPromptRetrySeconds);
+            } else if (FindMiningTarget(target_) && TapOrPan(target_)) {
+                moved(0);
+            }
+            break;
+        case Awaiting::GiveOrder:
+        case Awaiting::MineStone:
+            if (!selected) {
+                if (TapMachine()) moved(0);
+            } else if (FindMiningTarget(target_) && TapOrPan(target_)) {
+                promptIdleFrames_ = 0;
+                moved(kPromptRetrySeconds);
+            }
+            break;
+        case Awaiting::SellStone:
+            // With whatever stone the two hits brought, full or not. A crowd that stood on the
+            // pad without a sale sells only once it comes back onto it: it is led off first.
+            if (!selected) {
+                if (TapMachine()) moved(0);
+            } else if (promptSends_ % 2 == 1 && FindMiningTarget(target_)) {
+                if (TapOrPan(target_)) {
+                    ++promptSends_;
+                    moved(kPromptRetrySeconds);
+                }
+            } else if (TapOrPan(settings_.sellingAreaPosition)) {
+                promptSends_ += promptSends_ % 2 == 0 ? 1 : 2;
+                promptIdleFrames_ = 0;
+                moved(kPromptWalkSeconds);
+            }
+            break;
+        case Awaiting::None:
+            break;
+    }
+    return true;
 }
 
 bool Autoplay::CollectAtLevelEnd() {
@@ -344,6 +443,8 @@ void Autoplay::FindSceneObjects() {
     loader_ = loader;
     mine_ = engine::FindObjectOfType<game::StoneMineManager>();
     ending_ = engine::FindObjectOfType<game::EndingGainManager>();
+    tutorial_ = engine::FindObjectOfType<game::OnboardingTutorialManager>();
+    prompt_ = game::OnboardingTutorialManager::Awaiting::None;
     cards_.clear();
     upgrades_.clear();
     // Hidden cards too: their upgrades are part of the progression, only not for sale yet.

@@ -3,8 +3,11 @@
 // send the crowd to the selling area, wait for the sale, and again. While the crowd digs it buys
 // the cheapest upgrade it can afford by tapping that card's price; when the mine is dug out it
 // taps "collect" on the level-end panel, waits for the reload and plays on in the next level.
-// Where a target is off screen, a one-finger drag pans the camera toward it. It also counts what
-// a run did, checks the game's invariants and fills the run's report.
+// Where a target is off screen, a one-finger drag pans the camera toward it. It taps the menu
+// after every load and the win window's button at a chapter's end. On a first start it follows
+// the onboarding's prompts as a new player does: each move only once its prompt has been up a
+// moment, and again while the prompt still waits. It also counts what a run did, checks the
+// game's invariants and fills the run's report.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "engine/core/WeakRef.h"
 #include "game/core/IntScriptableData.h"
 #include "game/scenes/LevelSettings.h"
+#include "game/tutorial/OnboardingTutorialManager.h"
 
 namespace game {
 class EndingGainManager;
@@ -93,6 +97,11 @@ class Autoplay {
     // While the win window of a chapter's end is open: notes its coins once and taps its button
     // when it has opened; true while the window holds the run.
     bool TapWinWindow();
+    // While the onboarding's guided sequence runs: makes the move its prompt waits for; true while
+    // the sequence holds the run.
+    bool FollowTutorial();
+    // A tap on the first machine that shows (or a pan toward it); true when a tap was fed.
+    bool TapMachine();
     // Taps the price of the cheapest card the balance affords; true when a tap was fed.
     bool BuyCheapestUpgrade();
     void WatchUpgrades();
@@ -133,6 +142,7 @@ class Autoplay {
     engine::WeakRef<game::EndingGainManager> ending_;
     std::vector<engine::WeakRef<game::UpgradeButton>> cards_;
     std::vector<WatchedUpgrade> upgrades_;
+    engine::WeakRef<game::OnboardingTutorialManager> tutorial_;
     int64_t nextSceneSearchFrame_ = 0;
     int buyPauseFrames_ = 0;
     int collectWaitFrames_ = 0;
@@ -144,6 +154,12 @@ class Autoplay {
     int64_t levelsFinished_ = 0;
     int64_t chapterRewards_ = 0;
     bool winWindowOpen_ = false;
+    // The onboarding's prompt as last seen, and when its next move (or a move again) is due.
+    game::OnboardingTutorialManager::Awaiting prompt_ = game::OnboardingTutorialManager::Awaiting::None;
+    double nextPromptMove_ = 0;
+    // Orders given under the selling prompt: to the pad, then (should no sale come) away from it.
+    int promptSends_ = 0;
+    int promptIdleFrames_ = 0;
     // The level being played: its number, when its mine appeared, and its blocks destroyed.
     int levelNumber_ = 0;
     double levelStart_ = 0;
