@@ -65,9 +65,11 @@
 #include "game/progression/LevelLoader.h"
 #include "game/progression/MineProgressTracker.h"
 #include "game/progression/PlayerUpgradeManager.h"
+#include "game/scenes/DebugConsolePanel.h"
 #include "game/scenes/Environment.h"
 #include "game/scenes/ExperienceBar.h"
 #include "game/scenes/GameWindows.h"
+#include "game/scenes/LastBlockSlowMotion.h"
 #include "game/scenes/LevelEndPanel.h"
 #include "game/scenes/LevelMusic.h"
 #include "game/scenes/MachineTemplate.h"
@@ -495,6 +497,7 @@ void BuildInterface(const LevelContent& content, const LevelAssets& assets, Mine
     const LevelEndPanel levelEnd =
         BuildLevelEndPanel(canvas, icon, assets.money, buttonFeel, content.moneyPopupClip);
     levelEnd.gain->chapterCompleted = assets.chapterCompleted;
+    DebugConsolePanel::Build(gameplay->transform(), canvas);
 
     BuildMenu(*ui, content);
     BuildGameWindows(*ui, content);
@@ -529,6 +532,8 @@ void LevelScene::Build(engine::Scene& scene, const LevelContent& content, Enviro
     const EnvironmentLook look = Environment::Build(environment, content);
     BuildGround(s, look.groundColor);
     MineProgressTracker* tracker = BuildLevel(content, assets);
+    // The last block breaks in slow motion, then the level ends.
+    BuildLastBlockSlowMotion(*tracker);
     BuildCamera(s, look.skyColor);
     BuildAvatar(s, assets);
     BuildWallet(s, assets);

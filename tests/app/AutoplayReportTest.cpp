@@ -219,12 +219,16 @@ TEST(AutoplayReport, TheReportAgreesWithTheSummaryLine) {
               (std::vector<std::string>{"level", "start", "end", "duration", "blocks", "gain", "money_end"}));
 
     // The first row with the level's first frame, once the splash has loaded it; a row every ten
-    // seconds from the start, and the last at the run's end.
+    // seconds from the start (on the first frame at or past the mark: a slowed frame moves the
+    // frames off the marks), and the last at the run's end.
     const size_t last = timeline.rows.size() - 1;
     EXPECT_GT(timeline.Number(0, "time"), 0.0);
     EXPECT_LT(timeline.Number(0, "time"), 2.0);
-    for (size_t i = 1; i < last; ++i)
-        EXPECT_NEAR(timeline.Number(i, "time"), 10.0 * static_cast<double>(i), 0.01) << "row " << i;
+    for (size_t i = 1; i < last; ++i) {
+        const double mark = 10.0 * static_cast<double>(i);
+        EXPECT_GE(timeline.Number(i, "time"), mark - 1e-4) << "row " << i;
+        EXPECT_LT(timeline.Number(i, "time"), mark + 1.0 / 60 + 1e-4) << "row " << i;
+    }
     EXPECT_GT(timeline.Number(last, "time"), timeline.Number(last - 1, "time"));
     EXPECT_NEAR(timeline.Number(last, "time"), summary.at("sim_seconds"), 0.005);
     EXPECT_EQ(timeline.Number(last, "money"), summary.at("money"));

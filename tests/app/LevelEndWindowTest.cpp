@@ -5,6 +5,8 @@
 // The frames checked are kept in the system's temporary folder, named in every failure.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -37,6 +39,7 @@
 #include "game/progression/MineProgressTracker.h"
 #include "game/progression/UpgradeButton.h"
 #include "game/progression/UpgradeData.h"
+#include "game/scenes/LastBlockSlowMotion.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/UpgradeCards.h"
 #include "tests/app/LevelWindowSupport.h"
@@ -250,7 +253,11 @@ TEST_P(LevelEndWindow, CardsAlongTheBottomThenThePanelOverTheDugOutMine) {
         block->Mine(block->blockLifeStrength);
     ASSERT_EQ(mine->DestroyedBlockCount(), mine->BlockCount());
 
-    const Texture2D panelFrame = PlayAndCapture(kSettleFrames, "panel");
+    // The last block breaks in slow motion first; the panel comes after it.
+    const auto* slowMotion = engine::FindObjectOfType<game::LastBlockSlowMotion>();
+    ASSERT_NE(slowMotion, nullptr);
+    const int slowMotionFrames = static_cast<int>(std::ceil(slowMotion->effectDuration() * 60));
+    const Texture2D panelFrame = PlayAndCapture(slowMotionFrames + kSettleFrames, "panel");
     SCOPED_TRACE(Saved());
     ASSERT_TRUE(collect->activeInHierarchy()) << "the panel shows";
     ASSERT_TRUE(ending->levelEndOpen());
