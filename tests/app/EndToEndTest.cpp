@@ -6,20 +6,25 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Object.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/UISystem.h"
 #include "game/assets/AssetReader.h"
 #include "game/avatar/PlayerController.h"
@@ -36,8 +41,13 @@
 #include "game/machines/MinionUnit.h"
 #include "game/mine/StoneBlock.h"
 #include "game/mine/StoneMineManager.h"
+#include "game/persistence/SaveManager.h"
+#include "game/scenes/LevelMusic.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/UpgradeCards.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/OptionsWindow.h"
+#include "game/ui/WindowDirectory.h"
 #include "tests/app/LevelQuads.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/MenuTap.h"
@@ -67,6 +77,13 @@ class EndToEnd : public testing_support::EngineTest {
         ASSERT_GT(screen.z, 0);
         engine::Input::Feed::Click({screen.x, screen.y});
         StepChecked(6);
+    }
+    // A press and release on the middle of an interface element.
+    void TapOn(const engine::GameObject* element) {
+        ASSERT_NE(element, nullptr);
+        const auto corners = element->GetComponent<engine::RectTransform>()->GetWorldCorners();
+        engine::Input::Feed::Click({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+        StepChecked(30);
     }
     void StepChecked(int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -309,6 +326,62 @@ TEST_F(EndToEnd, ReleasesOverNothingChangeNothing) {
     StepChecked(120);
     EXPECT_EQ(BlockLives(), lives);
     EXPECT_EQ(Stone(), 0);
+}
+
+// The options, from the menu: the game stands still while they are open; sound off silences the
+// drill hits and the buttons' clicks while the music is muted on its own switch; both switches
+// are kept for the next scene and the next run.
+TEST_F(EndToEnd, TheOptionsSwitchesSilenceTheEffectsAndTheMusicAndAreKept) {
+    engine_.scenes().LoadScene(game::LevelScene::kSceneName);
+    StepChecked(2);
+    game::GameUI* ui = game::GameUI::Instance();
+    ASSERT_TRUE(ui->GetNode("Menu")->activeInHierarchy());
+    TapOn(ui->GetNode("OptionsButton"));
+    auto* options = static_cast<game::OptionsWindow*>(game::WindowDirectory::FindWindowById("OptionsWindow"));
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(options->isOpened());
+    EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+    TapOn(options->m_soundToggle->gameObject());
+    TapOn(options->m_musicToggle->gameObject());
+    EXPECT_FALSE(options->m_soundToggle->isOn());
+    EXPECT_FALSE(options->m_musicToggle->isOn());
+    // The back key closes the window on top.
+    engine::Input::Feed::Key(engine::KeyCode::Escape, true);
+    StepChecked(1);
+    engine::Input::Feed::Key(engine::KeyCode::Escape, false);
+    StepChecked(30);
+    EXPECT_FALSE(options->isOpened());
+    EXPECT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(ui->GetNode("Menu")->activeInHierarchy()) << "the back key closed the window, not the menu";
+    const auto* music = engine::FindObjectOfType<game::LevelMusic>();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->source()->mute());
+
+    ASSERT_TRUE(testing_support::TapMenu());
+    StepChecked(2);
+    const int drillHits = SoundsPlayed("DrillHit");
+    const int clicks = SoundsPlayed("ButtonClick");
+    Tap(AMachine());
+    Tap(NearTheMine());
+    ASSERT_TRUE(RunUntil([&] { return Stone() >= 3; }, 60));
+    EXPECT_EQ(SoundsPlayed("DrillHit"), drillHits) << "a drill hit was heard with the sound off";
+    TapOn(ui->GetNode("ShopButton"));
+    EXPECT_EQ(SoundsPlayed("ButtonClick"), clicks) << "a click was heard with the sound off";
+
+    // The save record keeps the sound switch, the preference store the music's: the next scene
+    // shows both off and plays silent.
+    EXPECT_FALSE(PGSDK::SaveManager::saveContainer.settings.isSoundsOn);
+    std::ifstream saved(PGSDK::SaveManager::SavePath());
+    const std::string file((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(file.find("<isSoundsOn>false</isSoundsOn>"), std::string::npos) << file;
+    engine_.scenes().LoadScene(game::LevelScene::kSceneName);
+    StepChecked(2);
+    EXPECT_TRUE(engine::FindObjectOfType<game::LevelMusic>()->source()->mute());
+    TapOn(game::GameUI::Instance()->GetNode("OptionsButton"));
+    options = static_cast<game::OptionsWindow*>(game::WindowDirectory::FindWindowById("OptionsWindow"));
+    ASSERT_TRUE(options->isOpened());
+    EXPECT_FALSE(options->m_soundToggle->isOn());
+    EXPECT_FALSE(options->m_musicToggle->isOn());
 }
 
 TEST(LevelSettings, ABrokenLevelFileNamesTheFileAndTheField) {
