@@ -20,6 +20,7 @@
 #include "game/input/ButtonAnimations.h"
 #include "game/input/ButtonHolding.h"
 #include "game/machines/MachineSkin.h"
+#include "game/scenes/Glyphs.h"
 #include "game/scenes/LevelContent.h"
 #include "game/scenes/SceneParts.h"
 #include "game/ui/EndGameWindow.h"
@@ -51,49 +52,12 @@ const Color kBackdrop(0.08f, 0.1f, 0.12f, 0.55f);
 
 // ---- Pictures drawn here, white (tinted by their images) with a soft one-pixel edge.
 
-float Circle(Vector2 p, Vector2 centre, float radius) {
-    return glm::length(p - centre) - radius;
-}
-float Box(Vector2 p, Vector2 centre, Vector2 half, float radius) {
-    const Vector2 q = glm::abs(p - centre) - half + Vector2(radius, radius);
-    return glm::length(glm::max(q, Vector2(0, 0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-float Segment(Vector2 p, Vector2 a, Vector2 b, float halfWidth) {
-    const Vector2 ab = b - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-    return glm::length(p - (a + ab * t)) - halfWidth;
-}
-// A triangle with its corners in counter-clockwise order.
-float Triangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
-    float d = -1e9f;
-    const Vector2 corners[] = {a, b, c};
-    for (int i = 0; i < 3; ++i) {
-        const Vector2 from = corners[i];
-        const Vector2 edge = corners[(i + 1) % 3] - from;
-        const Vector2 outward = glm::normalize(Vector2(edge.y, -edge.x));
-        d = std::max(d, glm::dot(p - from, outward));
-    }
-    return d;
-}
 // The part of a ring of `radius` about `centre` that opens to the right, 45° up and down.
 float RightArc(Vector2 p, Vector2 centre, float radius, float halfWidth) {
     const Vector2 d = p - centre;
     const float ring = std::abs(glm::length(d) - radius) - halfWidth;
     const float wedge = (std::abs(d.y) - d.x) * 0.7071f;
     return std::max(ring, wedge);
-}
-
-using Glyph = std::function<float(Vector2)>;
-
-std::shared_ptr<engine::Texture2D> Draw(int width, int height, const Glyph& glyph) {
-    auto texture = std::make_shared<engine::Texture2D>(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const float cover = std::clamp(0.5f - glyph(Vector2(x + 0.5f, y + 0.5f)), 0.0f, 1.0f);
-            texture->SetPixel(x, y, Color(1, 1, 1, cover));
-        }
-    texture->Apply();
-    return texture;
 }
 
 // The paint swatch: a machine seen from the side, its body (cab on top) in the paint, its wheels
@@ -111,16 +75,16 @@ float MachineParts(Vector2 p) {
 }
 
 const std::shared_ptr<engine::Texture2D>& SwatchBody() {
-    static const auto texture = Draw(kSwatchWidth, kSwatchHeight, MachineBody);
+    static const auto texture = DrawGlyph(kSwatchWidth, kSwatchHeight, MachineBody);
     return texture;
 }
 const std::shared_ptr<engine::Texture2D>& SwatchParts() {
-    static const auto texture = Draw(kSwatchWidth, kSwatchHeight, MachineParts);
+    static const auto texture = DrawGlyph(kSwatchWidth, kSwatchHeight, MachineParts);
     return texture;
 }
 
 const std::shared_ptr<engine::Texture2D>& LockGlyph() {
-    static const auto texture = Draw(64, 64, [](Vector2 p) {
+    static const auto texture = DrawGlyph(64, 64, [](Vector2 p) {
         const float shackle = std::max(std::abs(Circle(p, {32, 38}, 11)) - 4, 38 - p.y);
         const float legs = std::min(Segment(p, {21, 38}, {21, 30}, 4), Segment(p, {43, 38}, {43, 30}, 4));
         const float body = std::max(Box(p, {32, 20}, {18, 14}, 4), -Circle(p, {32, 22}, 4));
@@ -130,14 +94,14 @@ const std::shared_ptr<engine::Texture2D>& LockGlyph() {
 }
 
 const std::shared_ptr<engine::Texture2D>& TickGlyph() {
-    static const auto texture = Draw(64, 64, [](Vector2 p) {
+    static const auto texture = DrawGlyph(64, 64, [](Vector2 p) {
         return std::min(Segment(p, {16, 33}, {27, 21}, 5.5f), Segment(p, {27, 21}, {49, 45}, 5.5f));
     });
     return texture;
 }
 
 const std::shared_ptr<engine::Texture2D>& CrossGlyph() {
-    static const auto texture = Draw(64, 64, [](Vector2 p) {
+    static const auto texture = DrawGlyph(64, 64, [](Vector2 p) {
         return std::min(Segment(p, {20, 20}, {44, 44}, 5.5f), Segment(p, {20, 44}, {44, 20}, 5.5f));
     });
     return texture;
@@ -151,13 +115,13 @@ float Speaker(Vector2 p) {
     return std::min(box, cone);
 }
 const std::shared_ptr<engine::Texture2D>& SoundOnGlyph() {
-    static const auto texture = Draw(96, 96, [](Vector2 p) {
+    static const auto texture = DrawGlyph(96, 96, [](Vector2 p) {
         return std::min({Speaker(p), RightArc(p, {50, 48}, 15, 4), RightArc(p, {50, 48}, 29, 4)});
     });
     return texture;
 }
 const std::shared_ptr<engine::Texture2D>& SoundOffGlyph() {
-    static const auto texture = Draw(96, 96, [](Vector2 p) {
+    static const auto texture = DrawGlyph(96, 96, [](Vector2 p) {
         const float cross =
             std::min(Segment(p, {62, 37}, {84, 59}, 4.5f), Segment(p, {62, 59}, {84, 37}, 4.5f));
         return std::min(Speaker(p), cross);
@@ -173,11 +137,11 @@ float Notes(Vector2 p) {
     return std::min({heads, stems, beam});
 }
 const std::shared_ptr<engine::Texture2D>& MusicOnGlyph() {
-    static const auto texture = Draw(96, 96, Notes);
+    static const auto texture = DrawGlyph(96, 96, Notes);
     return texture;
 }
 const std::shared_ptr<engine::Texture2D>& MusicOffGlyph() {
-    static const auto texture = Draw(96, 96, [](Vector2 p) {
+    static const auto texture = DrawGlyph(96, 96, [](Vector2 p) {
         const float slash = Segment(p, {14, 84}, {82, 12}, 4.5f);
         // A clear gap each side of the slash keeps it readable across the notes.
         return std::min(std::max(Notes(p), -(slash - 5)), slash);

@@ -18,6 +18,7 @@
 #include "game/progression/FillingSquareProgressBarSegment.h"
 #include "game/progression/UpgradeButton.h"
 #include "game/progression/UpgradeData.h"
+#include "game/scenes/Glyphs.h"
 #include "game/scenes/SceneParts.h"
 
 namespace game {
@@ -31,45 +32,6 @@ namespace {
 // ---- Pictures drawn here: the icons' glyphs and the price button's two faces.
 
 constexpr int kIconSize = 64;
-
-// Signed distances in pixels (negative inside), for glyphs with a soft one-pixel edge.
-float Circle(Vector2 p, Vector2 centre, float radius) {
-    return glm::length(p - centre) - radius;
-}
-float Box(Vector2 p, Vector2 centre, Vector2 half, float radius) {
-    const Vector2 q = glm::abs(p - centre) - half + Vector2(radius, radius);
-    return glm::length(glm::max(q, Vector2(0, 0))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
-}
-float Segment(Vector2 p, Vector2 a, Vector2 b, float halfWidth) {
-    const Vector2 ab = b - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-    return glm::length(p - (a + ab * t)) - halfWidth;
-}
-// A triangle with its corners in counter-clockwise order.
-float Triangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
-    float d = -1e9f;
-    const Vector2 corners[] = {a, b, c};
-    for (int i = 0; i < 3; ++i) {
-        const Vector2 from = corners[i];
-        const Vector2 edge = corners[(i + 1) % 3] - from;
-        const Vector2 outward = glm::normalize(Vector2(edge.y, -edge.x));
-        d = std::max(d, glm::dot(p - from, outward));
-    }
-    return d;
-}
-
-using Glyph = std::function<float(Vector2)>;
-
-std::shared_ptr<engine::Texture2D> Draw(const Glyph& glyph, Color ink) {
-    auto texture = std::make_shared<engine::Texture2D>(kIconSize, kIconSize);
-    for (int y = 0; y < kIconSize; ++y)
-        for (int x = 0; x < kIconSize; ++x) {
-            const float cover = std::clamp(0.5f - glyph(Vector2(x + 0.5f, y + 0.5f)), 0.0f, 1.0f);
-            texture->SetPixel(x, y, Color(ink.r, ink.g, ink.b, ink.a * cover));
-        }
-    texture->Apply();
-    return texture;
-}
 
 struct IconStyle {
     Color backdrop;
@@ -281,7 +243,7 @@ std::shared_ptr<engine::Texture2D> UpgradeIcon(const std::string& name) {
     const auto style = IconStyles().find(name);
     if (style == IconStyles().end()) return nullptr;
     auto& texture = drawn[name];
-    if (!texture) texture = Draw(style->second.glyph, style->second.ink);
+    if (!texture) texture = DrawGlyph(kIconSize, kIconSize, style->second.glyph, style->second.ink);
     return texture;
 }
 
