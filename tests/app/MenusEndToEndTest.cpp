@@ -430,6 +430,14 @@ TEST_F(MenusEndToEnd, OptionsFreezeTheGameTheBackKeyClosesTheTopWindowAndTheShop
     ASSERT_NO_FATAL_FAILURE(TapElement(Find(WindowById("ShopWindow")->transform(), "CloseButton")));
     // The shop's state ends once the window has finished closing.
     EXPECT_TRUE(RunUntil([] { return IsClosed("ShopWindow") && Shown("GameplayLayer"); }, 2));
+
+    // The back key over the shop closes the shop, the top window, and asks nothing.
+    ASSERT_NO_FATAL_FAILURE(TapElement(InNode("GameplayLayer", "ShopButton")));
+    ASSERT_TRUE(RunUntil([] { return IsOpen("ShopWindow"); }, 2));
+    Key(engine::KeyCode::Escape);
+    EXPECT_TRUE(RunUntil([] { return IsClosed("ShopWindow") && Shown("GameplayLayer"); }, 2));
+    EXPECT_FALSE(WindowById(game::kYesNoWindowId)->isOpened());
+    EXPECT_EQ(engine::PlayerPrefs::GetInt(game::MachineSkin::kPrefsKey, 0), 1) << "the choice stays";
 }
 
 TEST_F(MenusEndToEnd, TheChaptersLastMineDugOutOpensTheWinScreenWhoseButtonLoadsTheDesert) {
