@@ -28,15 +28,10 @@ const Color kClearColor = Color::FromHex("#D8553D");
 // A coloured button of `size` at `position` about the panel's centre, its label in white.
 engine::Button* ConsoleButton(const char* name, engine::Transform* panel, Vector2 position, Vector2 size,
                               const char* caption, Color color) {
-    RectTransform* rect = UiRect(name, panel, {0.5f, 0.5f}, position, size);
+    RectTransform* rect = ButtonFace(name, panel, {0.5f, 0.5f}, position, size, color, caption, 50);
     rect->setPivot({0.5f, 0.5f});
-    engine::Image* image = Rounded(*rect->gameObject(), color, 20);
-    image->setRaycastTarget(true);
     auto* button = rect->gameObject()->AddComponent<engine::Button>();
-    button->setTargetGraphic(image);
-    engine::Text* label = Label(rect->transform(), 50, engine::TextAnchor::MiddleCenter);
-    label->setColor(Color::White());
-    label->setText(caption);
+    button->setTargetGraphic(rect->gameObject()->GetComponent<engine::Image>());
     return button;
 }
 

@@ -221,25 +221,12 @@ ButtonHolding* Press(GameObject& face, std::shared_ptr<const ButtonAnimations> f
     return press;
 }
 
-// A rounded face of `color` with a bold white caption, taking the press.
-RectTransform* Face(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
-                    Vector2 size, Color color, const char* caption, float captionSize) {
-    RectTransform* rect = UiRect(name, parent, anchor, position, size);
-    Rounded(*rect->gameObject(), color, std::min(size.x, size.y) / 4)->setRaycastTarget(true);
-    if (caption != nullptr) {
-        engine::Text* label = TextIn(rect, captionSize, caption, Color::White());
-        label->setWrap(false);
-        label->setOutline(Color(0.1f, 0.2f, 0.1f, 0.35f), 2);
-    }
-    return rect;
-}
-
 // A push button of the window: an engine button (what the window's class listens to) with the
 // press feel on the same face. The feel comes first, so the click sounds before the action runs.
 engine::Button* WindowButton(const char* name, engine::Transform* parent, Vector2 position, Vector2 size,
                              Color color, const char* caption, std::shared_ptr<const ButtonAnimations> feel,
                              Window& window) {
-    RectTransform* face = Face(name, parent, {0.5f, 0}, position, size, color, caption, 72);
+    RectTransform* face = ButtonFace(name, parent, {0.5f, 0}, position, size, color, caption, 72);
     Press(*face->gameObject(), std::move(feel), window, name);
     auto* button = face->gameObject()->AddComponent<engine::Button>();
     button->setTransition(engine::Selectable::Transition::None);
@@ -248,7 +235,7 @@ engine::Button* WindowButton(const char* name, engine::Transform* parent, Vector
 
 // The red close button on the panel's top right corner: the player's own close, animated.
 void CloseButton(engine::Transform* panel, std::shared_ptr<const ButtonAnimations> feel, Window& window) {
-    RectTransform* face = Face("CloseButton", panel, {1, 1}, {26, 26}, {116, 116}, kRed, nullptr, 0);
+    RectTransform* face = ButtonFace("CloseButton", panel, {1, 1}, {26, 26}, {116, 116}, kRed, nullptr, 0);
     face->setPivot({0.5f, 0.5f});
     face->setAnchoredPosition({-30, -30});
     RectTransform* glyph = Stretch("Cross", face->transform());

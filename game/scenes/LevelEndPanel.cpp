@@ -74,15 +74,10 @@ std::shared_ptr<const engine::Prefab> CoinTemplate(std::shared_ptr<MoneyData> mo
     });
 }
 
-// A rounded button face of `color` with a bold white caption, catching presses.
-RectTransform* ButtonFace(const char* name, engine::Transform* parent, Vector2 position, Color color,
-                          const char* caption) {
-    RectTransform* rect = UiRect(name, parent, {0.5f, 0}, position, {560, 160});
-    Rounded(*rect->gameObject(), color, 40)->setRaycastTarget(true);
-    engine::Text* label = Label(rect->transform(), 76, engine::TextAnchor::MiddleCenter);
-    label->setText(caption);
-    label->setColor(Color::White());
-    return rect;
+// A button along the panel's lower part.
+RectTransform* PanelButton(const char* name, engine::Transform* parent, Vector2 position, Color color,
+                           const char* caption) {
+    return ButtonFace(name, parent, {0.5f, 0}, position, {560, 160}, color, caption, 76);
 }
 
 // Coins tumbling onto the ground in the view's lower part, between the panel and the cards, as the
@@ -254,12 +249,12 @@ LevelEndPanel BuildLevelEndPanel(engine::Transform* canvas, RectTransform* money
 
     // The "×2" offer sits above collect; it stays hidden until a rewarded video can be offered.
     RectTransform* doubleFace =
-        ButtonFace("DoubleButton", panel->transform(), {0, 290}, Color::FromHex("#FFB020"), "\u00D72");
+        PanelButton("DoubleButton", panel->transform(), {0, 290}, Color::FromHex("#FFB020"), "\u00D72");
     out.doubleButton = doubleFace->gameObject();
     out.doubleButton->SetActive(false);
-    RectTransform* collect = ButtonFace("CollectButton", panel->transform(), {0, 90}, kGreen, "COLLECT");
-    RectTransform* fake = ButtonFace("FakeCollectButton", panel->transform(), {0, 90}, kGrey, "COLLECT");
-    RectTransform* replace = ButtonFace("ReplaceButton", panel->transform(), {0, 90}, kGreen, "COLLECT");
+    RectTransform* collect = PanelButton("CollectButton", panel->transform(), {0, 90}, kGreen, "COLLECT");
+    RectTransform* fake = PanelButton("FakeCollectButton", panel->transform(), {0, 90}, kGrey, "COLLECT");
+    RectTransform* replace = PanelButton("ReplaceButton", panel->transform(), {0, 90}, kGreen, "COLLECT");
     out.fakeCollectButton = fake->gameObject();
     out.replaceButton = replace->gameObject();
     out.fakeCollectButton->SetActive(false);

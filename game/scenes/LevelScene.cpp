@@ -350,12 +350,9 @@ void BuildInventory(const LevelAssets& assets) {
 ButtonHolding* CaptionButton(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
                              Vector2 size, Color color, const char* caption,
                              std::shared_ptr<const ButtonAnimations> feel) {
-    engine::RectTransform* rect = UiRect(name, parent, anchor, position, size);
-    Rounded(*rect->gameObject(), color, size.y * 0.3f)->setRaycastTarget(true);
-    engine::Text* label = Label(rect->transform(), size.y * 0.45f, engine::TextAnchor::MiddleCenter);
-    label->setText(caption);
-    label->setColor(Color::White());
-    auto* button = rect->gameObject()->AddComponent<ButtonHolding>();
+    engine::RectTransform* face =
+        ButtonFace(name, parent, anchor, position, size, color, caption, size.y * 0.45f);
+    auto* button = face->gameObject()->AddComponent<ButtonHolding>();
     button->data = std::move(feel);
     return button;
 }

@@ -1,5 +1,7 @@
 #include "game/scenes/SceneParts.h"
 
+#include <algorithm>
+
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -76,6 +78,21 @@ engine::Image* Rounded(GameObject& object, Color color, float radius) {
     image->setCornerRadius(radius);
     image->setRaycastTarget(false);
     return image;
+}
+
+engine::RectTransform* ButtonFace(const char* name, engine::Transform* parent, Vector2 anchor,
+                                  Vector2 position, Vector2 size, Color color, const char* caption,
+                                  float captionSize) {
+    engine::RectTransform* rect = UiRect(name, parent, anchor, position, size);
+    Rounded(*rect->gameObject(), color, std::min(size.x, size.y) / 4)->setRaycastTarget(true);
+    if (caption != nullptr) {
+        engine::Text* label = Label(rect->transform(), captionSize, engine::TextAnchor::MiddleCenter);
+        label->setText(caption);
+        label->setColor(Color::White());
+        label->setWrap(false);
+        label->setOutline(Color(0.1f, 0.2f, 0.1f, 0.35f), 2);
+    }
+    return rect;
 }
 
 engine::Image* Panel(engine::RectTransform* rect) {

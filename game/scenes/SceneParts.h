@@ -40,6 +40,11 @@ engine::Text* Label(engine::Transform* parent, float size, engine::TextAnchor al
 engine::Image* Rounded(engine::GameObject& object, engine::Color color, float radius);
 // The interface's white panel at 85 % opacity.
 engine::Image* Panel(engine::RectTransform* rect);
+// A button's face: a rounded rectangle of `color` taking presses, with `caption` (none: no
+// label) in bold white on one line. The button's behaviour is added to it by its maker.
+engine::RectTransform* ButtonFace(const char* name, engine::Transform* parent, engine::Vector2 anchor,
+                                  engine::Vector2 position, engine::Vector2 size, engine::Color color,
+                                  const char* caption, float captionSize);
 
 // Panels in the world (the stone-gain labels, the full sign, the pad's label) are this many world
 // units per canvas unit, and their text is made at this many pixels per canvas unit: about what
