@@ -5,26 +5,35 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/WeakRef.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/DataTables.h"
 #include "game/flow/LoadingManager.h"
 #include "game/flow/LoadingScreen.h"
 #include "game/flow/StateMachineManager.h"
 #include "game/flow/StateMachineRunner.h"
+#include "game/flow/StateTransitionManager.h"
 #include "game/persistence/SaveManager.h"
 #include "game/scenes/EnvironmentManager.h"
 #include "game/services/AdrovaHost.h"
 #include "game/services/EventHandler.h"
 #include "game/services/HapticHandler.h"
 #include "game/services/StudioAnalytics.h"
+#include "game/ui/EndGameWindow.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/GameWindowDirectory.h"
+#include "game/ui/WindowDirectory.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/MenuTap.h"
 
@@ -116,6 +125,45 @@ TEST_F(GameScenesTest, EachMineSceneStartsInItsMenuInItsEnvironmentWithTheRunsOb
         ASSERT_NE(environment, nullptr) << name;
         EXPECT_EQ(environment->currentEnvironment, expected[i]) << name;
     }
+}
+
+// The mining game has no way to lose, but its flow has the lose state: entered, it shows the lose
+// window over the mine, and the window's button plays the same mine again from its menu.
+TEST_F(GameScenesTest, TheFailStateShowsTheLoseWindowWhoseButtonReplaysTheMine) {
+    engine_.scenes().LoadScene(game::GameScenes::kFirstScene);
+    auto runUntil = [&](const std::function<bool()>& done) {
+        for (int frame = 0; frame < 900 && !done(); ++frame)
+            Step();
+        return done();
+    };
+    const auto uncovered = [] { return engine::FindObjectOfType<game::LoadingScreen>() == nullptr; };
+    ASSERT_TRUE(runUntil([&] { return ActiveScene() == "Mine_GrassCliff" && uncovered(); }));
+    ASSERT_TRUE(testing_support::TapMenu());
+    Step(2);
+    ASSERT_EQ(CurrentState(), "InGame");
+    const engine::WeakRef<game::StateMachineManager> firstScenes =
+        engine::FindObjectOfType<game::StateMachineManager>();
+
+    ASSERT_TRUE(
+        game::StateTransitionManager::Instance()->SetState(game::StateTransitionManager::States::Fail));
+    Step(30);
+    EXPECT_EQ(CurrentState(), "Fail");
+    game::Window* lose = game::WindowDirectory::FindWindowById(game::GameWindowDirectory::LOSE_WINDOW_ID);
+    ASSERT_NE(lose, nullptr);
+    EXPECT_TRUE(lose->isOpened());
+    EXPECT_FALSE(Shown("WalletLayer"));
+    EXPECT_FALSE(Shown("GameplayLayer"));
+
+    auto* button = static_cast<game::EndGameWindow*>(lose)->m_endGameButton.get();
+    ASSERT_NE(button, nullptr);
+    const auto corners = button->GetComponent<engine::RectTransform>()->GetWorldCorners();
+    engine::Input::Feed::Click({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    ASSERT_TRUE(runUntil([&] { return !firstScenes && uncovered() && CurrentState() == "Menu"; }));
+    EXPECT_EQ(ActiveScene(), "Mine_GrassCliff");
+    EXPECT_TRUE(Shown("Menu"));
+    EXPECT_TRUE(Shown("WalletLayer"));
+    EXPECT_FALSE(
+        game::WindowDirectory::FindWindowById(game::GameWindowDirectory::LOSE_WINDOW_ID)->isOpened());
 }
 
 }  // namespace
