@@ -14,7 +14,8 @@ void SplashScreenController::Start() {
         co_await engine::NextFrame{};
     };
     if (!m_levelCollection || m_levelCollection->Levels().empty()) return;
-    LoadingManager::StartLoading(m_levelCollection->Levels().front(), settings, progress_);
+    const auto& levels = m_levelCollection->Levels();
+    LoadingManager::StartLoading(levels[m_startLevelIndex % levels.size()], settings, progress_);
 }
 
 }  // namespace game

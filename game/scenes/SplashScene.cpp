@@ -1,5 +1,7 @@
 #include "game/scenes/SplashScene.h"
 
+#include <algorithm>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFactory.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/flow/SplashScreenController.h"
 #include "game/progression/LevelCollection.h"
+#include "game/progression/LevelsBank.h"
 #include "game/scenes/LoadingScreenLook.h"
 #include "game/scenes/RunObjects.h"
 #include "game/scenes/SceneParts.h"
@@ -70,12 +73,15 @@ void BuildTitle() {
 
 }  // namespace
 
-void SplashScene::Register(engine::SceneManager& scenes, std::shared_ptr<const LevelCollection> mainLevels) {
-    scenes.RegisterScene(std::string(kSceneName),
-                         [mainLevels](engine::Scene& scene) { Build(scene, mainLevels); });
+void SplashScene::Register(engine::SceneManager& scenes, std::shared_ptr<const LevelCollection> mainLevels,
+                           std::shared_ptr<LevelsBank> levelsBank) {
+    scenes.RegisterScene(std::string(kSceneName), [mainLevels, levelsBank](engine::Scene& scene) {
+        Build(scene, mainLevels, levelsBank);
+    });
 }
 
-void SplashScene::Build(engine::Scene&, std::shared_ptr<const LevelCollection> mainLevels) {
+void SplashScene::Build(engine::Scene&, std::shared_ptr<const LevelCollection> mainLevels,
+                        const std::shared_ptr<LevelsBank>& levelsBank) {
     BuildCameraAndLight();
     BuildMark();
     BuildTitle();
@@ -84,6 +90,11 @@ void SplashScene::Build(engine::Scene&, std::shared_ptr<const LevelCollection> m
     RunObjects::Ensure();
     auto* controller = GameObject::Create("SplashScreenController")->AddComponent<SplashScreenController>();
     controller->m_levelCollection = std::move(mainLevels);
+    // Each chapter is played in its own scene, the catalogue's in turn (the looped chapters go
+    // round again): a player who quit in the second chapter comes back to its scene. The level
+    // loader places the id the same way when the scene starts.
+    if (levelsBank && levelsBank->Init())
+        controller->m_startLevelIndex = static_cast<std::size_t>(std::max(levelsBank->CurrentChapterID(), 0));
     controller->m_splashLoadingScreen = LoadingScreenLook::Prefab();
 }
 

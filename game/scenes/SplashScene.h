@@ -1,6 +1,7 @@
 // The first scene of a run: the title on the sky's blue with a low-poly mark, the objects that
 // live for the whole run (the loading manager among them), and the splash controller that loads
-// the first level of the catalogue behind the loading screen.
+// the catalogue's level of the chapter the stored progress is in (the first on a fresh start)
+// behind the loading screen.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,7 @@ class SceneManager;
 namespace game {
 
 class LevelCollection;
+class LevelsBank;
 
 class SplashScene {
   public:
@@ -23,9 +25,12 @@ class SplashScene {
     static constexpr const char* kTitle = "Quarry Swarm";
 
     // Registers the splash under kSceneName; register it first, so it has build index 0.
-    // `mainLevels` is the catalogue whose first level the splash loads.
-    static void Register(engine::SceneManager& scenes, std::shared_ptr<const LevelCollection> mainLevels);
-    static void Build(engine::Scene& scene, std::shared_ptr<const LevelCollection> mainLevels);
+    // `mainLevels` is the catalogue of the chapters' scenes in order; `levelsBank` places the stored
+    // level id in its chapter (none: the first scene).
+    static void Register(engine::SceneManager& scenes, std::shared_ptr<const LevelCollection> mainLevels,
+                         std::shared_ptr<LevelsBank> levelsBank = nullptr);
+    static void Build(engine::Scene& scene, std::shared_ptr<const LevelCollection> mainLevels,
+                      const std::shared_ptr<LevelsBank>& levelsBank = nullptr);
 };
 
 }  // namespace game

@@ -12,6 +12,7 @@
 
 #include "engine/core/WeakRef.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Scene.h"
@@ -164,6 +165,30 @@ TEST_F(GameScenesTest, TheFailStateShowsTheLoseWindowWhoseButtonReplaysTheMine) 
     EXPECT_TRUE(Shown("WalletLayer"));
     EXPECT_FALSE(
         game::WindowDirectory::FindWindowById(game::GameWindowDirectory::LOSE_WINDOW_ID)->isOpened());
+}
+
+// Each chapter plays in its own scene: a start comes back to the scene of the chapter the stored
+// level id is in, the looped chapters going round the scenes again.
+TEST_F(GameScenesTest, AStartLoadsTheSceneOfTheStoredChapter) {
+    // Three chapters of three sub-levels; from id 9 on, the looped chapters.
+    struct Case {
+        int storedId;
+        const char* scene;
+    };
+    for (const Case c : {Case{0, "Mine_GrassCliff"}, Case{3, "Mine_Desert"}, Case{8, "Mine_Ice"},
+                         Case{9, "Mine_GrassCliff"}, Case{13, "Mine_Desert"}}) {
+        SCOPED_TRACE(c.storedId);
+        engine::PlayerPrefs::SetInt("CurrentLevelID", c.storedId);
+        engine_.scenes().LoadScene(game::GameScenes::kFirstScene);
+        Step();
+        const auto loaded = [&] {
+            return ActiveScene().rfind("Mine_", 0) == 0 &&
+                   engine::FindObjectOfType<game::LoadingScreen>() == nullptr;
+        };
+        for (int frame = 0; frame < 900 && !loaded(); ++frame)
+            Step();
+        EXPECT_EQ(ActiveScene(), c.scene);
+    }
 }
 
 }  // namespace
