@@ -186,6 +186,15 @@ CheckVerdict ReadVerdict(sqlite3* db, sqlite3_stmt* check, int rc) {
     return {CheckVerdict::Result::Damaged, std::move(reason)};
 }
 
+// The quick_check also evaluates the table's CHECK on every row, which finds no damage: a row of
+// unknown kind is the load's to skip and keep, and counted as damage it would get the whole file
+// moved aside. Skipping it takes about a fifth off the check. `db` must not write until
+// AllowUnknownKinds(db, false).
+void AllowUnknownKinds(sqlite3* db, bool allow) {
+    sqlite3_exec(db, allow ? "PRAGMA ignore_check_constraints=ON" : "PRAGMA ignore_check_constraints=OFF",
+                 nullptr, nullptr, nullptr);
+}
+
 CheckVerdict QuickCheck(sqlite3* db) {
     sqlite3_stmt* check = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK) {
@@ -255,6 +264,7 @@ class CheckBeside {
             // It only reads: closing must never fold a write-ahead log into a file under suspicion.
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             sqlite3_busy_timeout(db, kOpenBusyTimeoutMs);
+            AllowUnknownKinds(db, true);
             bool cancelled;
             {
                 const std::lock_guard<std::mutex> lock(state.mutex);
@@ -617,7 +627,9 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
         if (verdict.result == CheckVerdict::Result::Unknown) {
             Statement serial;
             if (!Prepare(serial, "PRAGMA quick_check(1)", reason)) return fail(sqlite3_errcode(db));
+            AllowUnknownKinds(db, true);
             verdict = ReadVerdict(db, serial.get(), sqlite3_step(serial.get()));
+            AllowUnknownKinds(db, false);
         }
         switch (verdict.result) {
             case CheckVerdict::Result::Sound:
@@ -657,17 +669,20 @@ PrefsStore::OpenResult PrefsStore::TryOpen(std::string& reason, Mode mode) {
             return fail(rc);
     }
 
-    if (!Prepare(upsert_, InsertSql(1, true).c_str(), reason) ||
-        !Prepare(upsertMany_, InsertSql(kRowsPerStatement, true).c_str(), reason) ||
-        !Prepare(insert_, InsertSql(1, false).c_str(), reason) ||
-        !Prepare(insertMany_, InsertSql(kRowsPerStatement, false).c_str(), reason) ||
-        !Prepare(delete_, "DELETE FROM prefs WHERE key = ?1", reason) ||
-        !Prepare(deleteAll_, "DELETE FROM prefs", reason) || !Prepare(begin_, "BEGIN IMMEDIATE", reason) ||
-        !Prepare(commit_, "COMMIT", reason) || !Prepare(rollback_, "ROLLBACK", reason))
-        return fail(sqlite3_errcode(db));
-
     sqlite3_busy_timeout(db, kCommitBusyTimeoutMs);
     return OpenResult::Ok;
+}
+
+bool PrefsStore::PrepareWrites(std::string& reason) {
+    if (rollback_) return true;
+    // The last one stands for all: a preparation that failed part way is made again in full.
+    return Prepare(upsert_, InsertSql(1, true).c_str(), reason) &&
+           Prepare(upsertMany_, InsertSql(kRowsPerStatement, true).c_str(), reason) &&
+           Prepare(insert_, InsertSql(1, false).c_str(), reason) &&
+           Prepare(insertMany_, InsertSql(kRowsPerStatement, false).c_str(), reason) &&
+           Prepare(delete_, "DELETE FROM prefs WHERE key = ?1", reason) &&
+           Prepare(deleteAll_, "DELETE FROM prefs", reason) && Prepare(begin_, "BEGIN IMMEDIATE", reason) &&
+           Prepare(commit_, "COMMIT", reason) && Prepare(rollback_, "ROLLBACK", reason);
 }
 
 PrefsStore::OpenResult PrefsStore::LoadRows(std::string& reason, bool throughTable) {
@@ -888,6 +903,7 @@ bool PrefsStore::Commit() {
 
 bool PrefsStore::WriteChanges(std::string& reason) {
     sqlite3* db = db_.get();
+    if (!PrepareWrites(reason)) return false;
     const auto abandon = [&] {
         reason = sqlite3_errmsg(db);
         // A statement that failed inside the transaction leaves it open, holding the write lock.

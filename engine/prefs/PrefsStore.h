@@ -145,6 +145,9 @@ class PrefsStore {
     // The error of a store that runs in memory only because it cannot be opened (`reason`).
     void ReportCannotOpen(const std::string& reason) const;
     bool Prepare(Statement& statement, const char* sql, std::string& reason);
+    // The write statements, made at the first commit: a level start that only reads pays for
+    // none of them, and together they take about as long to prepare as a thousand rows to load.
+    bool PrepareWrites(std::string& reason);
     bool WriteChanges(std::string& reason);
     // Writes the present entries of `slots`, in their order, many rows per statement.
     static bool WriteRows(const std::vector<Map::Node*>& slots, sqlite3_stmt* many, sqlite3_stmt* one);

@@ -965,6 +965,49 @@ TEST(PrefsStoreDamage, ARowOfUnknownKindIsSkippedAndTheRestKept) {
     }
 }
 
+// The game's own table refuses unknown kinds, but a row can still get past it (a hand edit with
+// the constraint switched off, another program's build): it is no damage, and the file must not be
+// moved aside for it.
+TEST(PrefsStoreDamage, ARowOfUnknownKindPastTheTablesCheckIsSkippedAndTheRestKept) {
+    TempFolder folder;
+    const auto file = folder.path() / "prefs.sqlite3";
+    {
+        PrefsStore store;
+        store.Open(file);
+        store.SetInt("coins", 1250);
+        store.SetString("name", "Digger");
+    }
+    {
+        RawDb raw(file);
+        ASSERT_NE(raw.Exec("INSERT INTO prefs VALUES ('sound', 'bool', 1)"), SQLITE_OK);
+        ASSERT_EQ(
+            raw.Exec("PRAGMA ignore_check_constraints=ON; INSERT INTO prefs VALUES ('sound', 'bool', 1)"),
+            SQLITE_OK);
+    }
+    const std::string badRow = "SELECT kind, value FROM prefs WHERE key = 'sound'";
+    const auto original = RawDb(file).Query(badRow);
+    ASSERT_EQ(original.size(), 1u);
+
+    PrefsStore store;
+    LogCapture log;
+    store.Open(file);
+    EXPECT_EQ(log.Count("[ERROR]"), 0);
+    EXPECT_EQ(log.Count("[WARNING]"), 1);
+    EXPECT_TRUE(log.Contains("'sound'"));
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_TRUE(FilesStartingWith(folder.path(), "prefs.sqlite3.corrupt-").empty());
+    EXPECT_EQ(store.count(), 2u);
+    EXPECT_EQ(store.GetInt("coins"), 1250);
+    EXPECT_EQ(store.GetString("name"), "Digger");
+    EXPECT_FALSE(store.HasKey("sound"));
+
+    store.SetInt("coins", 1300);
+    ASSERT_TRUE(store.Commit());
+    EXPECT_EQ(RawDb(file).Query(badRow), original);
+    // The table still refuses such a row from anyone who does not switch its check off.
+    EXPECT_NE(RawDb(file).Exec("INSERT INTO prefs VALUES ('music', 'bool', 1)"), SQLITE_OK);
+}
+
 TEST(PrefsStoreDamage, ReadingAStoredValueAsAnotherKindIsReportedOncePerKey) {
     struct Case {
         const char* stored;  // SQL of the row's kind and value
