@@ -201,33 +201,13 @@ engine::Text* TextIn(RectTransform* rect, float size, const char* text,
     return label;
 }
 
-// The press feel and the click of a window's control, and its click announced for the analytics
-// with the window's node id.
-ButtonHolding* Press(GameObject& face, std::shared_ptr<const ButtonAnimations> feel, Window& window,
-                     const char* analyticsId) {
-    auto* press = face.AddComponent<ButtonHolding>();
-    press->data = std::move(feel);
-    engine::WeakRef<Window> owner(&window);
-    engine::WeakRef<GameObject> object(&face);
-    const std::string id = analyticsId;
-    press->onClickEvent.AddListener(engine::Delegate<void()>(press, [owner, object, id] {
-        GameUI* ui = GameUI::Instance();
-        if (ui == nullptr) return;
-        ui->PlayButtonSound(ClickSound());
-        const Window* w = owner.get();
-        const GameObject* o = object.get();
-        ui->SendButtonClickedAnalytics(id, w != nullptr ? w->nodeId() : "", o != nullptr ? o->name() : "");
-    }));
-    return press;
-}
-
 // A push button of the window: an engine button (what the window's class listens to) with the
 // press feel on the same face. The feel comes first, so the click sounds before the action runs.
 engine::Button* WindowButton(const char* name, engine::Transform* parent, Vector2 position, Vector2 size,
                              Color color, const char* caption, std::shared_ptr<const ButtonAnimations> feel,
                              Window& window) {
     RectTransform* face = ButtonFace(name, parent, {0.5f, 0}, position, size, color, caption, 72);
-    Press(*face->gameObject(), std::move(feel), window, name);
+    AddPress(*face->gameObject(), std::move(feel), &window, name);
     auto* button = face->gameObject()->AddComponent<engine::Button>();
     button->setTransition(engine::Selectable::Transition::None);
     return button;
@@ -242,7 +222,7 @@ void CloseButton(engine::Transform* panel, std::shared_ptr<const ButtonAnimation
     glyph->setOffsetMin({22, 22});
     glyph->setOffsetMax({-22, -22});
     Picture(*glyph->gameObject(), CrossGlyph(), Color::White());
-    ButtonHolding* press = Press(*face->gameObject(), std::move(feel), window, "CloseButton");
+    ButtonHolding* press = AddPress(*face->gameObject(), std::move(feel), &window, "CloseButton");
     engine::WeakRef<Window> owner(&window);
     press->onClickEvent.AddListener(engine::Delegate<void()>(press, [owner] {
         // A second tap while the close animation runs finds it closed already.
@@ -529,7 +509,7 @@ void SkinGallery::MakeCards(size_t count) {
             window = t->gameObject()->GetComponent<Window>();
         ButtonHolding* press = nullptr;
         if (window != nullptr) {
-            press = Press(*back->gameObject(), feel, *window, "SkinCard");
+            press = AddPress(*back->gameObject(), feel, window, "SkinCard");
         } else {
             press = back->gameObject()->AddComponent<ButtonHolding>();
             press->data = feel;
@@ -577,6 +557,24 @@ bool SkinGallery::Tap(int index) {
     if (!skin->IsUnlocked(index)) return false;
     // Choosing repaints every machine and, through the change, this gallery.
     return skin->Choose(index);
+}
+
+ButtonHolding* AddPress(GameObject& face, std::shared_ptr<const ButtonAnimations> feel, const Window* window,
+                        const char* analyticsId) {
+    auto* press = face.AddComponent<ButtonHolding>();
+    press->data = std::move(feel);
+    engine::WeakRef<const Window> owner(window);
+    engine::WeakRef<GameObject> object(&face);
+    const std::string id = analyticsId;
+    press->onClickEvent.AddListener(engine::Delegate<void()>(press, [owner, object, id] {
+        GameUI* ui = GameUI::Instance();
+        if (ui == nullptr) return;
+        ui->PlayButtonSound(ClickSound());
+        const Window* w = owner.get();
+        const GameObject* o = object.get();
+        ui->SendButtonClickedAnalytics(id, w != nullptr ? w->nodeId() : "", o != nullptr ? o->name() : "");
+    }));
+    return press;
 }
 
 GameWindows BuildGameWindows(GameUI& ui, const LevelContent& content) {

@@ -28,6 +28,7 @@ class EndGameWindow;
 class GameUI;
 class OptionsWindow;
 class ShopWindow;
+class Window;
 class YesNoWindow;
 struct ButtonAnimations;
 struct LevelContent;
@@ -45,6 +46,12 @@ struct GameWindows {
 constexpr int kGameWindowLayers = 4;
 // The node id the back button's question looks for by default (GameUIAndroidBackButton).
 constexpr const char* kYesNoWindowId = "YesNoWindow";
+
+// The game's press on an interface button: its feel, its click through the root interface, and
+// the click announced for the analytics with `window`'s node id (none: a button of the bare
+// interface). The feel comes first, so the click sounds before the button's own action runs.
+ButtonHolding* AddPress(engine::GameObject& face, std::shared_ptr<const ButtonAnimations> feel,
+                        const Window* window, const char* analyticsId);
 
 // The level's windows under the root interface `ui` (its object the 1080 x 1920 reference
 // canvas), each inactive with its node id, and the window layers. The buttons' feels are

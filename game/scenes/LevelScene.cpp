@@ -77,6 +77,7 @@
 #include "game/scenes/PlayerMessage.h"
 #include "game/scenes/RunObjects.h"
 #include "game/scenes/UpgradeCards.h"
+#include "game/services/EventHandler.h"
 #include "game/tutorial/TutorialOverlay.h"
 #include "game/ui/GameUIAndroidBackButton.h"
 #include "game/ui/HiddenAfterStart.h"
@@ -346,15 +347,13 @@ void BuildInventory(const LevelAssets& assets) {
     inventory->capacityFloatScriptableData = assets.capacity;
 }
 
-// A rounded button with a bold white caption and the game's press feel.
+// A rounded button of the bare interface with a bold white caption and the game's press.
 ButtonHolding* CaptionButton(const char* name, engine::Transform* parent, Vector2 anchor, Vector2 position,
                              Vector2 size, Color color, const char* caption,
                              std::shared_ptr<const ButtonAnimations> feel) {
     engine::RectTransform* face =
         ButtonFace(name, parent, anchor, position, size, color, caption, size.y * 0.45f);
-    auto* button = face->gameObject()->AddComponent<ButtonHolding>();
-    button->data = std::move(feel);
-    return button;
+    return AddPress(*face->gameObject(), std::move(feel), nullptr, name);
 }
 
 // White bold text with a dark edge, readable over the mine.
@@ -403,6 +402,11 @@ void BuildInterface(const LevelContent& content, const LevelAssets& assets, Mine
     engine::Transform* canvas = canvasRect->transform();
     auto* ui = canvasRect->gameObject()->AddComponent<SkeletonGameUI>();
     ui->m_buttonSoundsEnabled = LevelSounds::soundOn();
+    // The buttons' clicks are design events too.
+    ui->ButtonClicked.Add(engine::Delegate<void(const std::string&, const std::string&, const std::string&)>(
+        ui, [](const std::string& id, const std::string& window, const std::string&) {
+            EventHandler::Instance()->TrackButtonClicked(id, window);
+        }));
     const auto buttonFeel = ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kDefaultFeel);
 
     engine::RectTransform* gameplay = Stretch("GameplayLayer", canvas);

@@ -49,6 +49,12 @@ void EventHandler::TrackTutorialCompleted(const std::string& phase) {
     Adrova::Instance().TrackDesignEvent("Onboarding:Tutorial:" + phase, SaveLevelTime());
 }
 
+void EventHandler::TrackButtonClicked(const std::string& buttonId, const std::string& windowId) {
+    Adrova::Instance().TrackDesignEvent(
+        "UI:ButtonClicked:" + (windowId.empty() ? std::string("Game") : windowId) + ":" + buttonId,
+        SaveLevelTime());
+}
+
 void EventHandler::TrackUpgrade(const std::string& name, int level) {
     Adrova::Instance().TrackDesignEvent("Upgrades:" + name + "_Level_" + std::to_string(level),
                                         SaveLevelTime());

@@ -1,4 +1,5 @@
-// The game's design events (tutorial phases, upgrades, mined blocks, level duration), sent to the
+// The game's design events (tutorial phases, upgrades, mined blocks, level duration, the
+// interface's button clicks), sent to the
 // SDK stand-in, and the forced save when the application is paused, loses focus or quits. It hears
 // the mine, the upgrades and the level by itself; the first one lives for the whole run.
 #pragma once
@@ -23,6 +24,9 @@ class EventHandler : public Singleton<EventHandler> {
     // Each sends its event with the save record's level time as the value.
     void TrackTutorialCompleted(const std::string& phase);
     void TrackUpgrade(const std::string& name, int level);
+    // A button of the interface: "UI:ButtonClicked:" + its window's node id ("Game" for a button
+    // of the bare interface) + ":" + the button's id.
+    void TrackButtonClicked(const std::string& buttonId, const std::string& windowId);
     // Counts the block in the save record's stoneBlockMined and names the event with the count.
     void OnStoneBlockMined();
     // Start restarts levelDuration and sends nothing; End sends levelDuration.

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioBackend.h"
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -382,6 +383,13 @@ TEST_F(EndToEnd, TheOptionsSwitchesSilenceTheEffectsAndTheMusicAndAreKept) {
     ASSERT_TRUE(options->isOpened());
     EXPECT_FALSE(options->m_soundToggle->isOn());
     EXPECT_FALSE(options->m_musicToggle->isOn());
+    // The clicks reached the analytics, each named by its window and button.
+    std::ifstream analytics(engine::Application::persistentDataPath() / "analytics.jsonl");
+    const std::string events((std::istreambuf_iterator<char>(analytics)), std::istreambuf_iterator<char>());
+    for (const char* click :
+         {"UI:ButtonClicked:Game:OptionsButton", "UI:ButtonClicked:OptionsWindow:SoundToggle",
+          "UI:ButtonClicked:OptionsWindow:MusicToggle", "UI:ButtonClicked:Game:ShopButton"})
+        EXPECT_NE(events.find(click), std::string::npos) << click << " in\n" << events;
 }
 
 TEST(LevelSettings, ABrokenLevelFileNamesTheFileAndTheField) {
