@@ -35,24 +35,24 @@ void MyTimeManager::OnDisable() {
 void MyTimeManager::SlowMotionInOut(float timeScaleTarget, float duration, float easeInDuration,
                                     float easeOutDuration) {
     slowmo = true;
-    Start(InOut(timeScaleTarget, duration, easeInDuration, easeOutDuration));
+    Play(InOut(timeScaleTarget, duration, easeInDuration, easeOutDuration));
 }
 
 void MyTimeManager::SlowMotionIn(float timeScaleTarget, float easeInDuration) {
     slowmo = true;
-    Start(Ramp(timeScaleTarget, easeInDuration, false));
+    Play(Ramp(timeScaleTarget, easeInDuration, false));
 }
 
 void MyTimeManager::SlowMotionOut(float easeOutDuration) {
-    Start(Ramp(1, easeOutDuration, true));
+    Play(Ramp(1, easeOutDuration, true));
 }
 
 void MyTimeManager::FreezeFrame(float timeScaleTarget, float duration) {
     if (slowmo) return;
-    Start(Freeze(timeScaleTarget, duration));
+    Play(Freeze(timeScaleTarget, duration));
 }
 
-void MyTimeManager::Start(engine::Routine routine) {
+void MyTimeManager::Play(engine::Routine routine) {
     StopAllCoroutines();
     // Each routine clears it at its end, which may come inside StartCoroutine.
     running_ = true;

@@ -56,7 +56,8 @@ class MyTimeManager : public Singleton<MyTimeManager> {
     // The geometric ease of the in-out: each frame the time scale moves the share t of the way
     // left, t being the elapsed share of `easeDuration` in real time.
     engine::Routine Ease(float target, float easeDuration);
-    void Start(engine::Routine routine);
+    // Stops the effect under way and runs `routine` in its place.
+    void Play(engine::Routine routine);
     // Sets the time scale, clamped to [0, 1], with the physics step that follows it.
     void SetScale(float scale) const;
     void Restore() const;
