@@ -2,11 +2,6 @@
 // ads manager and the ads layer showing the banner, then with a full-screen placeholder on screen
 // counting down as well.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <stdexcept>
-#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
@@ -16,30 +11,14 @@
 #include "game/services/AdPlaceholder.h"
 #include "game/services/AdrovaHost.h"
 #include "sdk/Adrova.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
-
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qs-ads-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 enum Variant { kNoAds = 0, kBanner = 1, kBannerAndFullScreen = 2 };
 
 void BM_AdsFrame(benchmark::State& state) {
-    ScratchFolder folder;
+    testing_support::TempFolder folder;
     engine::Application::SetPersistentDataPath(folder.path());
     engine::Time::UseManualClock();
     {

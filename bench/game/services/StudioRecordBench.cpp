@@ -2,10 +2,7 @@
 // without it, with it, and with one preference written every frame instead (the store's normal
 // commit, for comparison) and with both; and the record's own writing and reading.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "engine/core/Application.h"
@@ -16,25 +13,9 @@
 #include "engine/scene/Transform.h"
 #include "game/services/StudioAnalytics.h"
 #include "game/services/TrackedDatas.h"
+#include "tests/support/EngineTest.h"
 
 namespace {
-
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qs-studio-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // A scene object that does a little work every frame.
 class Spinner : public engine::Component {
@@ -54,7 +35,7 @@ class Counter : public engine::Component {
 enum Variant { kWithout = 0, kWithStudioAnalytics = 1, kWithOneStoredInt = 2, kWithBoth = 3 };
 
 void BM_SmallSceneFrame(benchmark::State& state) {
-    ScratchFolder folder;
+    testing_support::TempFolder folder;
     engine::Application::SetPersistentDataPath(folder.path());
     {
         engine::Engine engine;
