@@ -369,7 +369,7 @@ engine::Text* Headline(engine::Transform* parent, Vector2 position, float size, 
 
 // The menu over the mine: the title and "tap to dig" over a full-screen touch area, a press on
 // which starts play, and the options button, which takes its presses before the area does.
-void BuildMenu(GameUI& ui, const LevelContent& content) {
+void BuildMenu(SkeletonGameUI& ui, const LevelContent& content) {
     engine::RectTransform* menu = Stretch("Menu", ui.transform());
     ui.RegisterNode("Menu", menu->gameObject());
     engine::RectTransform* area = Stretch("MenuTouchArea", menu->transform());
@@ -388,9 +388,9 @@ void BuildMenu(GameUI& ui, const LevelContent& content) {
     ButtonHolding* options = CaptionButton(
         "OptionsButton", menu->transform(), {1, 1}, {-36, -70}, {270, 90}, Color::FromHex("#5A6B7D"),
         "OPTIONS", ButtonAnimations::Find(content.buttonFeels, ButtonAnimations::kDefaultFeel));
-    engine::WeakRef<GameUI> root(&ui);
+    engine::WeakRef<SkeletonGameUI> root(&ui);
     options->onClickEvent.AddListener(engine::Delegate<void()>(options, [root] {
-        if (auto* skeleton = dynamic_cast<SkeletonGameUI*>(root.get())) skeleton->OptionsButtonClicked();
+        if (SkeletonGameUI* skeleton = root.get()) skeleton->OptionsButtonClicked();
     }));
     // The menu state shows it.
     menu->gameObject()->SetActive(false);
